@@ -1,0 +1,46 @@
+// sonarvo-cli: the headless front end. For now it reports where the tools were found;
+// conversions on the command line arrive with the run loop.
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include "config/app_params.h"
+
+using namespace sonarvo;
+
+static void PrintHelp(QTextStream& out) {
+  out << "Usage: sonarvo-cli [--help] [--version] [--tools]\n"
+         "\n"
+         "Batch audio converter (WMA, WMV, ASF and other media to MP3, WAV or the original stream).\n"
+         "\n"
+         "  --help      show this help and exit\n"
+         "  --version   show the version and exit\n"
+         "  --tools     show where ffmpeg, ffplay, ffprobe and libmediainfo were found\n";
+}
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  QTextStream out(stdout);
+  const QStringList args = app.arguments().mid(1);
+  if (args.isEmpty() || args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+    PrintHelp(out);
+    return 0;
+  }
+  if (args.contains(QStringLiteral("--version"))) {
+    out << "sonarvo-cli " << SONARVO_VERSION << "\n";
+    return 0;
+  }
+  if (args.contains(QStringLiteral("--tools"))) {
+    InitAppParams(AppParams);
+    const auto show = [&](const char* name, const QString& path) {
+      out << QString::fromLatin1(name).leftJustified(10) << (path.isEmpty() ? QStringLiteral("(not found)") : path)
+          << "\n";
+    };
+    show("ffmpeg", FindFFmpeg(AppParams));
+    show("ffplay", FindFFplay(AppParams));
+    show("ffprobe", FindFFprobe(AppParams));
+    show("MediaInfo", FindMediaInfoDll(AppParams));
+    return AppParams.ffmpeg.isEmpty() ? 2 : 0;
+  }
+  QTextStream(stderr) << "sonarvo-cli: unknown arguments; see --help\n";
+  return 2;
+}

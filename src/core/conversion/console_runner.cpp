@@ -1,0 +1,297 @@
+#include "conversion/console_runner.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/paths.h"
+
+extern char** environ;
+
+namespace sonarvo {
+
+TRunningProcess RunningProcess;
+TRunnerHooks RunnerHooks;
+
+namespace {
+
+int g_ChildStdin = -1;  // parent's end of the running child's input pipe
+
+// How long the read loop waits for output before it lets the window breathe.
+constexpr int kIdlePollMs = 50;
+
+void CloseFd(int& fd) {
+  if (fd >= 0) ::close(fd);
+  fd = -1;
+}
+
+QString ErrnoText(int err) { return QString::fromLocal8Bit(strerror(err)); }
+
+uint32_t DecodeWaitStatus(int status) {
+  if (WIFEXITED(status)) return static_cast<uint32_t>(WEXITSTATUS(status));
+  if (WIFSIGNALED(status)) return 128u + static_cast<uint32_t>(WTERMSIG(status));
+  return STILL_ACTIVE_EXIT_CODE;
+}
+
+// Waits up to timeoutMs for pid; true with *status when it ended.
+bool WaitForChild(pid_t pid, int timeoutMs, int* status) {
+  QElapsedTimer t;
+  t.start();
+  for (;;) {
+    const pid_t r = ::waitpid(pid, status, WNOHANG);
+    if (r == pid) return true;
+    if (r < 0 && errno != EINTR) return true;  // already reaped elsewhere: nothing to wait for
+    if (t.elapsed() >= timeoutMs) return false;
+    ::usleep(2000);
+  }
+}
+
+class TSpawnAttrs {
+ public:
+  TSpawnAttrs() {
+    posix_spawnattr_init(&Attr);
+    posix_spawn_file_actions_init(&Actions);
+  }
+  ~TSpawnAttrs() {
+    posix_spawnattr_destroy(&Attr);
+    posix_spawn_file_actions_destroy(&Actions);
+  }
+  posix_spawnattr_t Attr;
+  posix_spawn_file_actions_t Actions;
+};
+
+}  // namespace
+
+EOSError::EOSError(int code, const QString& message)
+    : std::runtime_error(message.toStdString()), FCode(code) {}
+
+void TConsoleLineSplitter::Flush() {
+  const QString text = QString::fromUtf8(FLine);
+  if (FOutput) {
+    if (FNewLine || FOutput->isEmpty())
+      FOutput->append(text);
+    else
+      FOutput->last() = text;
+  }
+  FNewLine = false;
+  FLine.clear();
+  if (FOnFlush) FOnFlush(text);
+}
+
+void TConsoleLineSplitter::Feed(const char* data, size_t size) {
+  for (size_t i = 0; i < size; ++i) {
+    const char b = data[i];
+    if (b == '\n') {
+      // FFmpeg on Linux ends message lines with LF alone: a pending text ends there as at CR.
+      if (!FLine.isEmpty()) Flush();
+      FNewLine = true;
+    } else if (b == '\r') {
+      Flush();
+    } else {
+      FLine.append(b);
+      if (FLine.size() >= CONSOLE_LINE_LIMIT) {
+        FNewLine = true;
+        Flush();
+      }
+    }
+  }
+}
+
+void TConsoleLineSplitter::Finish() { Flush(); }
+
+uint32_t RunConsoleProcess(const QString& program, const QStringList& args, QStringList* output,
+                           const TConsoleLineCallback& onLine, const QString& workDir, uint16_t /*showState*/) {
+  QString dir = workDir;
+  if (dir.isEmpty()) dir = ExeDirectory();
+  if (dir.isEmpty()) dir = QStringLiteral("/");
+
+  int outPipe[2] = {-1, -1};
+  int inPipe[2] = {-1, -1};
+  if (::pipe2(outPipe, O_CLOEXEC) != 0) {
+    const int err = errno;
+    throw EOSError(err, QStringLiteral("Cannot create the output pipe: ") + ErrnoText(err));
+  }
+  if (::pipe2(inPipe, O_CLOEXEC) != 0) {
+    const int err = errno;
+    CloseFd(outPipe[0]);
+    CloseFd(outPipe[1]);
+    throw EOSError(err, QStringLiteral("Cannot create the input pipe: ") + ErrnoText(err));
+  }
+
+  const QByteArray programBytes = QFile::encodeName(program);
+  const QByteArray dirBytes = QFile::encodeName(dir);
+  std::vector<QByteArray> argBytes;
+  argBytes.reserve(static_cast<size_t>(args.size()) + 1);
+  argBytes.push_back(programBytes);
+  for (const QString& a : args) argBytes.push_back(a.toUtf8());
+  std::vector<char*> argv;
+  for (QByteArray& a : argBytes) argv.push_back(a.data());
+  argv.push_back(nullptr);
+
+  pid_t pid = 0;
+  int spawnErr = 0;
+  {
+    TSpawnAttrs sa;
+    // stdin from our input pipe; stdout and stderr share the output pipe.
+    posix_spawn_file_actions_adddup2(&sa.Actions, inPipe[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&sa.Actions, outPipe[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&sa.Actions, outPipe[1], STDERR_FILENO);
+    posix_spawn_file_actions_addchdir_np(&sa.Actions, dirBytes.constData());
+    // A process group of its own: Ctrl+C at our terminal reaches us, not the tool, so the
+    // abort goes through "q" as for a window's Abort button. Default signal handling and
+    // an empty mask, whatever this process ignores or blocks.
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&sa.Attr, &none);
+    posix_spawnattr_setsigdefault(&sa.Attr, &all);
+    posix_spawnattr_setpgroup(&sa.Attr, 0);
+    posix_spawnattr_setflags(&sa.Attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
+    spawnErr = ::posix_spawnp(&pid, programBytes.constData(), &sa.Actions, &sa.Attr, argv.data(), environ);
+  }
+  CloseFd(outPipe[1]);
+  CloseFd(inPipe[0]);
+  if (spawnErr != 0) {
+    CloseFd(outPipe[0]);
+    CloseFd(inPipe[1]);
+    throw EOSError(spawnErr, QStringLiteral("Cannot start \"%1\": %2").arg(program, ErrnoText(spawnErr)));
+  }
+
+  const uint32_t handle = static_cast<uint32_t>(pid);
+  RunningProcess = TRunningProcess{handle, handle, handle, handle};
+  g_ChildStdin = inPipe[1];
+
+  TConsoleLineSplitter splitter(output, [&](const QString& line) {
+    if (onLine) onLine(handle, line);
+    if (RunnerHooks.ConsoleLineHandler) RunnerHooks.ConsoleLineHandler(handle, line);
+  });
+
+  std::vector<char> buf(CONSOLE_READ_BUFFER);
+  for (;;) {
+    pollfd pfd{outPipe[0], POLLIN, 0};
+    const int pr = ::poll(&pfd, 1, kIdlePollMs);
+    if (pr < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    if (pr == 0) {
+      if (RunnerHooks.ProcessPendingEvents) RunnerHooks.ProcessPendingEvents();
+      continue;
+    }
+    const ssize_t n = ::read(outPipe[0], buf.data(), buf.size());
+    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+    if (n <= 0) break;  // the last writer closed the pipe
+    splitter.Feed(buf.data(), static_cast<size_t>(n));
+  }
+
+  int status = 0;
+  uint32_t exitCode;
+  if (WaitForChild(pid, CHILD_EXIT_WAIT_MS, &status)) {
+    exitCode = DecodeWaitStatus(status);
+  } else {
+    exitCode = STILL_ACTIVE_EXIT_CODE;
+    ::kill(pid, SIGKILL);
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+  }
+
+  splitter.Finish();
+
+  CloseFd(outPipe[0]);
+  CloseFd(g_ChildStdin);
+  RunningProcess = TRunningProcess{};
+  return exitCode;
+}
+
+bool SendToConsoleProcess(const QString& text) {
+  if (RunningProcess.ProcessId == 0 || g_ChildStdin < 0) return false;
+  const QByteArray bytes = text.toUtf8();
+  // A child that has closed its stdin must not kill us with SIGPIPE: block it for this
+  // write and swallow a pending one, leaving the process's own disposition alone.
+  sigset_t pipeSet, oldSet;
+  sigemptyset(&pipeSet);
+  sigaddset(&pipeSet, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipeSet, &oldSet);
+  qsizetype done = 0;
+  bool ok = true;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(g_ChildStdin, bytes.constData() + done, static_cast<size_t>(bytes.size() - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = false;
+      break;
+    }
+    done += n;
+  }
+  if (!ok) {
+    const timespec zero{0, 0};
+    sigtimedwait(&pipeSet, nullptr, &zero);
+  }
+  pthread_sigmask(SIG_SETMASK, &oldSet, nullptr);
+  return ok;
+}
+
+int TerminateApp(const QString& programPath) {
+  const QString wanted = QFileInfo(programPath).canonicalFilePath();
+  if (wanted.isEmpty()) return 0;
+  const QString self = QString::number(::getpid());
+  int count = 0;
+  DIR* proc = ::opendir("/proc");
+  if (!proc) return 0;
+  while (dirent* e = ::readdir(proc)) {
+    const QString pidText = QString::fromLatin1(e->d_name);
+    bool isPid = false;
+    const int pid = pidText.toInt(&isPid);
+    if (!isPid || pid <= 0) continue;
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) continue;
+    QString ppid;
+    for (const QByteArray& line : status.readAll().split('\n'))
+      if (line.startsWith("PPid:")) ppid = QString::fromLatin1(line.mid(5)).trimmed();
+    if (ppid != self) continue;
+    const QString exe = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).symLinkTarget();
+    if (QFileInfo(exe).canonicalFilePath() != wanted) continue;
+    if (::kill(pid, SIGKILL) == 0) ++count;
+  }
+  ::closedir(proc);
+  return count;
+}
+
+QStringList SplitCommandLine(const QString& text) {
+  QStringList out;
+  QString cur;
+  bool inQuotes = false, have = false;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c == QLatin1Char('\\') && i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
+      cur += QLatin1Char('"');
+      have = true;
+      ++i;
+    } else if (c == QLatin1Char('"')) {
+      inQuotes = !inQuotes;
+      have = true;
+    } else if (!inQuotes && (c == QLatin1Char(' ') || c == QLatin1Char('\t'))) {
+      if (have) out << cur;
+      cur.clear();
+      have = false;
+    } else {
+      cur += c;
+      have = true;
+    }
+  }
+  if (have) out << cur;
+  return out;
+}
+
+}  // namespace sonarvo

@@ -1,0 +1,88 @@
+#pragma once
+// The one way external programs (ffmpeg, ffprobe, ffplay) are started, fed and stopped.
+// Children start from an argument vector, never through a shell; their stdout and stderr
+// share one pipe, stdin is a pipe of its own ("q" is written there to stop FFmpeg).
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+
+namespace sonarvo {
+
+// The running child. All zero while no child runs. On Linux the handles are the pid.
+struct TRunningProcess {
+  uint32_t ProcessHandle = 0;
+  uint32_t ProcessId = 0;
+  uint32_t ThreadHandle = 0;
+  uint32_t ThreadId = 0;
+};
+extern TRunningProcess RunningProcess;
+
+// Exit code reported for a child still running after the wait.
+constexpr uint32_t STILL_ACTIVE_EXIT_CODE = 259;
+constexpr int CONSOLE_LINE_LIMIT = 20480;
+constexpr int CONSOLE_READ_BUFFER = 20481;
+constexpr int CHILD_EXIT_WAIT_MS = 5000;
+
+// Raised when the pipes cannot be created or the program cannot be started.
+class EOSError : public std::runtime_error {
+ public:
+  EOSError(int code, const QString& message);
+  int Code() const { return FCode; }
+
+ private:
+  int FCode;
+};
+
+// Called with the child's pid and each flushed line.
+using TConsoleLineCallback = std::function<void(uint32_t processHandle, const QString& line)>;
+
+// Process-wide hooks. ConsoleLineHandler receives every flushed line of every caller (the
+// FFmpeg output interpretation plugs in here); ProcessPendingEvents keeps a window alive
+// while a child runs (called per line and while the child is silent). Both may be empty.
+struct TRunnerHooks {
+  TConsoleLineCallback ConsoleLineHandler;
+  std::function<void()> ProcessPendingEvents;
+};
+extern TRunnerHooks RunnerHooks;
+
+// Runs program with args and returns its exit code (128 + signal number after a signal;
+// 259 when it had not ended 5000 ms after its output closed, after which it is killed and
+// reaped). Lines go into output (when given) by the line rules, and to onLine.
+// workDir empty: the directory of our own executable. showState is kept for callers'
+// symmetry (0 hidden, 5 shown); Linux children need no window state.
+uint32_t RunConsoleProcess(const QString& program, const QStringList& args, QStringList* output,
+                           const TConsoleLineCallback& onLine = {}, const QString& workDir = QString(),
+                           uint16_t showState = 0);
+
+// Writes text as single bytes (no line end) to the running child's stdin.
+// False when no child runs or the write fails.
+bool SendToConsoleProcess(const QString& text);
+
+// Kills (SIGKILL) every child of this process whose program file is programPath.
+// Returns the number of processes signalled.
+int TerminateApp(const QString& programPath);
+
+// Splits a parameter text by the usual command-line rules: blanks separate,
+// double quotes group (and are removed), "\"" inside quotes is a literal quote.
+QStringList SplitCommandLine(const QString& text);
+
+// Feeds raw child output through the line rules; exposed so the rules can be checked
+// byte for byte. RunConsoleProcess uses exactly this.
+class TConsoleLineSplitter {
+ public:
+  TConsoleLineSplitter(QStringList* output, std::function<void(const QString&)> onFlush)
+      : FOutput(output), FOnFlush(std::move(onFlush)) {}
+  void Feed(const char* data, size_t size);
+  void Finish();  // the final flush after the child's output closed
+
+ private:
+  void Flush();
+  QStringList* FOutput;
+  std::function<void(const QString&)> FOnFlush;
+  QByteArray FLine;
+  bool FNewLine = true;
+};
+
+}  // namespace sonarvo

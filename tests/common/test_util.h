@@ -1,0 +1,33 @@
+#pragma once
+// Small helpers shared by the tests: temporary trees and files.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace sonarvo::test {
+
+// Writes bytes to path, creating missing parent directories.
+inline bool WriteFile(const QString& path, const QByteArray& bytes) {
+  QDir().mkpath(QFileInfo(path).absolutePath());
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+  return f.write(bytes) == bytes.size();
+}
+
+inline QByteArray ReadFile(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// An executable stand-in file (its content is irrelevant to tool location).
+inline bool WriteExecutable(const QString& path) {
+  if (!WriteFile(path, "#!/bin/sh\nexit 0\n")) return false;
+  return QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+}
+
+inline QString MediaDir() { return QStringLiteral(SONARVO_MEDIA_DIR); }
+inline QString MediaFile(const QString& name) { return MediaDir() + QLatin1Char('/') + name; }
+
+}  // namespace sonarvo::test

@@ -1,0 +1,195 @@
+#include "conversion/console_runner.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+using namespace sonarvo;
+
+namespace {
+
+const QString kHelper = QStringLiteral(SONARVO_EMIT_BYTES);
+
+struct LineCase {
+  const char* name;
+  QByteArray bytes;
+  QStringList expected;
+};
+
+// The line rules on raw bytes, as FFmpeg writes them (CR LF on Windows builds, LF here,
+// CR alone for the progress line it rewrites in place).
+TEST(ConsoleLineRules, Table) {
+  const QString big20480(20480, QLatin1Char('x'));
+  const QList<LineCase> cases = {
+      {"CR LF lines", "a\r\nb\r\n", {"a", "b", ""}},
+      {"CR rewrites the last entry", "x\ry\rz\r", {""}},
+      {"LF lines", "a\nb\n", {"a", "b", ""}},
+      {"LF then CR", "a\nb\r", {"a", ""}},
+      {"progress then message", "frame=1\rframe=2\r\nDone\n", {"frame=2", "Done", ""}},
+      {"text without line end", "tail", {"tail"}},
+      {"nothing", "", {""}},
+      {"blank lines", "\n\na\n", {"a", ""}},
+      {"UTF-8", "Gr\xc3\xbc\xc3\x9f" "e\n", {QStringLiteral("Grüße"), ""}},
+      {"50000 bytes", QByteArray(50000, 'x'), {big20480, QString(9040, QLatin1Char('x'))}},
+  };
+  for (const LineCase& c : cases) {
+    QStringList out;
+    TConsoleLineSplitter s(&out, {});
+    s.Feed(c.bytes.constData(), static_cast<size_t>(c.bytes.size()));
+    s.Finish();
+    EXPECT_EQ(out, c.expected) << c.name;
+  }
+}
+
+TEST(ConsoleLineRules, SplitAcrossReadsIsTheSame) {
+  const QByteArray bytes = "abc\r\ndef\rghi\njkl";
+  for (int cut = 0; cut <= bytes.size(); ++cut) {
+    QStringList out;
+    TConsoleLineSplitter s(&out, {});
+    s.Feed(bytes.constData(), static_cast<size_t>(cut));
+    s.Feed(bytes.constData() + cut, static_cast<size_t>(bytes.size() - cut));
+    s.Finish();
+    EXPECT_EQ(out, (QStringList{"abc", "ghi", "jkl"})) << cut;
+  }
+}
+
+TEST(ConsoleRunner, CollectsLinesExitCodeAndCallbacks) {
+  struct RunCase {
+    QStringList args;
+    QStringList lines;
+    uint32_t code;
+  };
+  const QList<RunCase> cases = {
+      {{"write", "a\\r\\nb\\r\\n"}, {"a", "b", ""}, 0},
+      {{"write", "x\\ry\\rz\\r"}, {""}, 0},
+      {{"repeat", "50000", "q"}, {QString(20480, 'q'), QString(9040, 'q')}, 0},
+      {{"exit", "3"}, {""}, 3},
+      {{"args", "with blank", "quote\"d", "$HOME", "it's", QStringLiteral("Zürich")},
+       {"with blank", "quote\"d", "$HOME", "it's", QStringLiteral("Zürich"), ""},
+       0},
+  };
+  for (const RunCase& c : cases) {
+    QStringList out;
+    QStringList seen;
+    uint32_t seenHandle = 0;
+    const uint32_t code = RunConsoleProcess(kHelper, c.args, &out, [&](uint32_t h, const QString& line) {
+      seenHandle = h;
+      seen << line;
+    });
+    EXPECT_EQ(code, c.code) << c.args.join(' ').toStdString();
+    EXPECT_EQ(out, c.lines) << c.args.join(' ').toStdString();
+    EXPECT_NE(seenHandle, 0u);
+    EXPECT_EQ(seen.last(), c.lines.last());
+    EXPECT_EQ(RunningProcess.ProcessId, 0u);
+  }
+}
+
+TEST(ConsoleRunner, EveryLineReachesTheProcessWideHandler) {
+  QStringList handled;
+  RunnerHooks.ConsoleLineHandler = [&](uint32_t, const QString& l) { handled << l; };
+  RunConsoleProcess(kHelper, {"write", "one\\ntwo\\r"}, nullptr);
+  RunnerHooks.ConsoleLineHandler = nullptr;
+  EXPECT_EQ(handled, (QStringList{"one", "two", ""}));
+}
+
+TEST(ConsoleRunner, WorkingDirectory) {
+  QStringList out;
+  RunConsoleProcess(kHelper, {"pwd"}, &out, {}, QStringLiteral("/tmp"));
+  EXPECT_EQ(out.value(0), "/tmp");
+}
+
+TEST(ConsoleRunner, EmptyParameterTextStartsTheProgramAlone) {
+  QStringList out;
+  // Without arguments the helper exits with 2; the program path is the only argument.
+  EXPECT_EQ(RunConsoleProcess(kHelper, SplitCommandLine(QStringLiteral("   ")), &out), 2u);
+}
+
+TEST(ConsoleRunner, QuitByQOnStdin) {
+  QStringList out;
+  bool sent = false;
+  const uint32_t code = RunConsoleProcess(kHelper, {"wait-q"}, &out, [&](uint32_t, const QString& line) {
+    if (line == QLatin1String("ready")) sent = SendToConsoleProcess(QStringLiteral("q"));
+  });
+  EXPECT_TRUE(sent);
+  EXPECT_EQ(code, 7u);
+}
+
+TEST(ConsoleRunner, SendWithoutChildReturnsFalse) {
+  EXPECT_EQ(RunningProcess.ProcessId, 0u);
+  EXPECT_FALSE(SendToConsoleProcess(QStringLiteral("q")));
+}
+
+TEST(ConsoleRunner, ChildIgnoringQIsTerminated) {
+  QStringList out;
+  int killed = -1;
+  bool sent = false;
+  const uint32_t code = RunConsoleProcess(kHelper, {"ignore-q"}, &out, [&](uint32_t, const QString& line) {
+    if (line != QLatin1String("ready")) return;
+    sent = SendToConsoleProcess(QStringLiteral("q"));
+    killed = TerminateApp(kHelper);
+  });
+  EXPECT_TRUE(sent);
+  EXPECT_EQ(killed, 1);
+  EXPECT_EQ(code, 128u + 9u);  // SIGKILL
+}
+
+TEST(ConsoleRunner, TerminateAppOnlyMatchesTheGivenProgram) {
+  int killed = -1;
+  const uint32_t code = RunConsoleProcess(kHelper, {"ignore-q"}, nullptr, [&](uint32_t, const QString& line) {
+    if (line != QLatin1String("ready")) return;
+    EXPECT_EQ(TerminateApp(QStringLiteral("/bin/sh")), 0);
+    EXPECT_EQ(TerminateApp(QStringLiteral("/no/such/program")), 0);
+    killed = TerminateApp(kHelper);
+  });
+  EXPECT_EQ(killed, 1);
+  EXPECT_EQ(code, 137u);
+}
+
+TEST(ConsoleRunner, ChildThatKeepsRunningAfterClosingItsOutput) {
+  QStringList out;
+  QElapsedTimer t;
+  t.start();
+  const uint32_t code = RunConsoleProcess(kHelper, {"close-and-stay"}, &out);
+  EXPECT_EQ(code, STILL_ACTIVE_EXIT_CODE);
+  EXPECT_EQ(out, (QStringList{"bye", ""}));
+  EXPECT_EQ(RunningProcess.ProcessId, 0u);
+  // Killed and reaped: no child of ours is left running that program.
+  EXPECT_EQ(TerminateApp(kHelper), 0);
+}
+
+TEST(ConsoleRunner, MissingProgramRaises) {
+  QStringList out;
+  try {
+    RunConsoleProcess(QStringLiteral("/no/such/program"), {}, &out);
+    FAIL() << "no exception";
+  } catch (const EOSError& e) {
+    EXPECT_EQ(e.Code(), ENOENT);
+  }
+  EXPECT_EQ(RunningProcess.ProcessId, 0u);
+  EXPECT_TRUE(out.isEmpty());
+}
+
+TEST(ConsoleRunner, IdleHookRunsWhileChildIsSilent) {
+  int idle = 0;
+  bool sent = false;
+  RunnerHooks.ProcessPendingEvents = [&] {
+    if (++idle == 3) sent = SendToConsoleProcess(QStringLiteral("q"));
+  };
+  const uint32_t code = RunConsoleProcess(kHelper, {"wait-q"}, nullptr);
+  RunnerHooks.ProcessPendingEvents = nullptr;
+  EXPECT_TRUE(sent);
+  EXPECT_GE(idle, 3);
+  EXPECT_EQ(code, 7u);
+}
+
+TEST(SplitCommandLine, BlanksSeparateQuotesGroup) {
+  EXPECT_EQ(SplitCommandLine(QStringLiteral("-i \"a b.wma\" -y  out.mp3")),
+            (QStringList{"-i", "a b.wma", "-y", "out.mp3"}));
+  EXPECT_EQ(SplitCommandLine(QStringLiteral("\"\" x")), (QStringList{"", "x"}));
+  EXPECT_EQ(SplitCommandLine(QStringLiteral("a\\\"b")), (QStringList{"a\"b"}));
+  EXPECT_TRUE(SplitCommandLine(QStringLiteral("  ")).isEmpty());
+}
+
+}  // namespace
