@@ -1,6 +1,7 @@
 #include "config/ini_file.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace sonarvo {
@@ -20,18 +21,21 @@ QString DecodeTextFileBytes(const QByteArray& bytes) {
 
 bool TryStrToInt(const QString& text, int& value) {
   const QString t = text.trimmed();
-  if (t.isEmpty() || t != text) return false;
+  if (t.isEmpty() || t.size() != text.size()) return false;
   bool ok = false;
   qint64 v = 0;
-  if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ||
-      t.startsWith(QLatin1String("-0x"), Qt::CaseInsensitive)) {
-    const bool neg = t.startsWith(QLatin1Char('-'));
-    v = t.mid(neg ? 3 : 2).toLongLong(&ok, 16);
+  const bool neg = t.startsWith(QLatin1Char('-'));
+  const QString body = neg || t.startsWith(QLatin1Char('+')) ? t.mid(1) : t;
+  if (body.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+    const QString hex = body.mid(2);
+    if (hex.isEmpty() || hex.size() > 8) return false;
+    v = hex.toLongLong(&ok, 16);
+    if (ok && !neg && v > 0x7FFFFFFF) v = static_cast<qint32>(static_cast<quint32>(v));
     if (neg) v = -v;
-    // "0x" values are written as unsigned 32-bit words (colours); accept them bit for bit.
-    if (ok && !neg && v > 0x7FFFFFFF && v <= 0xFFFFFFFFLL) v = static_cast<qint32>(static_cast<quint32>(v));
   } else {
-    v = t.toLongLong(&ok, 10);
+    if (body.isEmpty() || !body[0].isDigit()) return false;
+    v = body.toLongLong(&ok, 10);
+    if (neg) v = -v;
   }
   if (!ok || v < INT32_MIN || v > INT32_MAX) return false;
   value = static_cast<int>(v);
@@ -40,60 +44,104 @@ bool TryStrToInt(const QString& text, int& value) {
 
 TIniFile::TIniFile(const QString& fileName) : FFileName(fileName) {
   QFile f(fileName);
-  if (f.open(QIODevice::ReadOnly)) SetText(DecodeTextFileBytes(f.readAll()));
+  if (!f.open(QIODevice::ReadOnly)) return;
+  const QByteArray bytes = f.readAll();
+  FHasBom = bytes.startsWith("\xEF\xBB\xBF");
+  SetText(DecodeTextFileBytes(bytes));
+  FModified = false;
 }
 
 void TIniFile::SetText(const QString& text) {
+  FLineEnd = text.contains(QLatin1String("\r\n")) ? QStringLiteral("\r\n") : QStringLiteral("\n");
+  FLines = text.split(QLatin1Char('\n'));
+  for (QString& l : FLines)
+    if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
+  // A final line end leaves an empty last entry; it is not a line of its own.
+  if (!FLines.isEmpty() && FLines.last().isEmpty()) FLines.removeLast();
+  FModified = true;
+  Reindex();
+}
+
+QString TIniFile::Text() const {
+  QString s = FLines.join(FLineEnd);
+  if (!FLines.isEmpty()) s += FLineEnd;
+  return s;
+}
+
+bool TIniFile::ParseKeyLine(const QString& line, QString* key, QString* value) {
+  const QString t = line.trimmed();
+  if (t.isEmpty() || t.startsWith(QLatin1Char(';')) || t.startsWith(QLatin1Char('#')) ||
+      t.startsWith(QLatin1Char('[')))
+    return false;
+  const int eq = line.indexOf(QLatin1Char('='));
+  if (eq < 0) return false;
+  const QString k = line.left(eq).trimmed();
+  if (k.isEmpty()) return false;
+  if (key) *key = k;
+  if (value) *value = line.mid(eq + 1);
+  return true;
+}
+
+void TIniFile::Reindex() {
   FSections.clear();
-  TSection* current = nullptr;
-  const QStringList lines = text.split(QLatin1Char('\n'));
-  for (QString line : lines) {
-    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
-    const QString t = line.trimmed();
-    if (t.isEmpty() || t.startsWith(QLatin1Char(';'))) continue;
+  FSectionOrder.clear();
+  TSectionIndex* current = nullptr;
+  QHash<QString, TSectionIndex> repeated;  // later sections of a name already seen: not addressable
+  for (int i = 0; i < FLines.size(); ++i) {
+    const QString t = FLines[i].trimmed();
     if (t.startsWith(QLatin1Char('['))) {
       const int close = t.indexOf(QLatin1Char(']'));
-      if (close < 0) continue;
-      FSections.append(TSection{t.mid(1, close - 1).trimmed(), {}});
-      current = &FSections.last();
-      continue;
+      if (close > 0) {
+        const QString name = t.mid(1, close - 1).trimmed().toLower();
+        if (FSections.contains(name)) {
+          current = &repeated[name];
+        } else {
+          FSectionOrder.append(name);
+          current = &FSections[name];
+        }
+        *current = TSectionIndex{};
+        current->HeaderLine = current->LastLine = current->LastKeyLine = i;
+        continue;
+      }
     }
-    const int eq = line.indexOf(QLatin1Char('='));
-    if (eq <= 0 || current == nullptr) continue;
-    current->Entries.append(TEntry{line.left(eq).trimmed(), line.mid(eq + 1)});
+    if (!current) continue;
+    QString key;
+    if (ParseKeyLine(FLines[i], &key, nullptr)) {
+      current->Keys.insert(key.toLower(), current->Keys.value(key.toLower(), i));
+      current->LastKeyLine = i;
+    }
+    if (!t.isEmpty()) current->LastLine = i;
   }
 }
 
-const TIniFile::TSection* TIniFile::FindSection(const QString& section) const {
-  // The first section of a repeated name is the one that counts, as with key-by-key INI access.
-  for (const TSection& s : FSections)
-    if (s.Name.compare(section, Qt::CaseInsensitive) == 0) return &s;
-  return nullptr;
+const TIniFile::TSectionIndex* TIniFile::FindSection(const QString& section) const {
+  const auto it = FSections.constFind(section.toLower());
+  return it == FSections.constEnd() ? nullptr : &it.value();
 }
 
-const TIniFile::TEntry* TIniFile::FindEntry(const QString& section, const QString& key) const {
-  const TSection* s = FindSection(section);
-  if (!s) return nullptr;
-  for (const TEntry& e : s->Entries)
-    if (e.Key.compare(key, Qt::CaseInsensitive) == 0) return &e;
-  return nullptr;
+int TIniFile::FindKeyLine(const QString& section, const QString& key) const {
+  const TSectionIndex* s = FindSection(section);
+  return s ? s->Keys.value(key.toLower(), -1) : -1;
 }
 
 bool TIniFile::SectionExists(const QString& section) const { return FindSection(section) != nullptr; }
 
 bool TIniFile::ValueExists(const QString& section, const QString& key) const {
-  return FindEntry(section, key) != nullptr;
+  return FindKeyLine(section, key) >= 0;
 }
 
 QString TIniFile::ReadString(const QString& section, const QString& key, const QString& def) const {
-  const TEntry* e = FindEntry(section, key);
-  return e ? e->Value : def;
+  const int line = FindKeyLine(section, key);
+  QString value;
+  if (line < 0 || !ParseKeyLine(FLines[line], nullptr, &value)) return def;
+  return value;
 }
 
 int TIniFile::ReadInteger(const QString& section, const QString& key, int def) const {
-  const TEntry* e = FindEntry(section, key);
   int v = 0;
-  if (e && TryStrToInt(e->Value.trimmed(), v)) return v;
+  const int line = FindKeyLine(section, key);
+  QString value;
+  if (line >= 0 && ParseKeyLine(FLines[line], nullptr, &value) && TryStrToInt(value.trimmed(), v)) return v;
   return def;
 }
 
@@ -103,15 +151,93 @@ bool TIniFile::ReadBool(const QString& section, const QString& key, bool def) co
 
 QStringList TIniFile::ReadSections() const {
   QStringList out;
-  for (const TSection& s : FSections) out << s.Name;
+  for (const QString& lower : FSectionOrder) {
+    const QString t = FLines[FSections.value(lower).HeaderLine].trimmed();
+    out << t.mid(1, t.indexOf(QLatin1Char(']')) - 1).trimmed();
+  }
   return out;
 }
 
 QStringList TIniFile::ReadSectionKeys(const QString& section) const {
   QStringList out;
-  if (const TSection* s = FindSection(section))
-    for (const TEntry& e : s->Entries) out << e.Key;
+  const TSectionIndex* s = FindSection(section);
+  if (!s) return out;
+  QHash<QString, bool> seen;
+  for (int i = s->HeaderLine + 1; i <= s->LastLine; ++i) {
+    QString key;
+    if (ParseKeyLine(FLines[i], &key, nullptr) && !seen.contains(key.toLower())) {
+      seen.insert(key.toLower(), true);
+      out << key;
+    }
+  }
   return out;
+}
+
+void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
+  FModified = true;
+  const TSectionIndex* s = FindSection(section);
+  if (!s) {
+    if (!FLines.isEmpty() && !FLines.last().trimmed().isEmpty()) FLines.append(QString());
+    FLines.append(QLatin1Char('[') + section + QLatin1Char(']'));
+    FLines.append(key + QLatin1Char('=') + value);
+    Reindex();
+    return;
+  }
+  const int line = s->Keys.value(key.toLower(), -1);
+  if (line >= 0) {
+    QString oldKey;
+    ParseKeyLine(FLines[line], &oldKey, nullptr);
+    FLines[line] = oldKey + QLatin1Char('=') + value;
+    return;  // same line count: the index stays valid
+  }
+  FLines.insert(s->LastKeyLine + 1, key + QLatin1Char('=') + value);
+  Reindex();
+}
+
+void TIniFile::WriteInteger(const QString& section, const QString& key, int value) {
+  WriteString(section, key, QString::number(value));
+}
+
+void TIniFile::WriteBool(const QString& section, const QString& key, bool value) {
+  WriteString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void TIniFile::DeleteKey(const QString& section, const QString& key) {
+  const int line = FindKeyLine(section, key);
+  if (line < 0) return;
+  FLines.removeAt(line);
+  FModified = true;
+  Reindex();
+}
+
+void TIniFile::EraseSection(const QString& section) {
+  const TSectionIndex* s = FindSection(section);
+  if (!s) return;
+  // The section runs to the line before the next header.
+  int end = s->HeaderLine + 1;
+  while (end < FLines.size() && !FLines[end].trimmed().startsWith(QLatin1Char('['))) ++end;
+  FLines.erase(FLines.begin() + s->HeaderLine, FLines.begin() + end);
+  FModified = true;
+  Reindex();
+}
+
+bool TIniFile::SaveAs(const QString& fileName) const {
+  QSaveFile f(fileName);
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  QByteArray bytes = FHasBom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+  bytes += Text().toUtf8();
+  if (f.write(bytes) != bytes.size()) {
+    f.cancelWriting();
+    return false;
+  }
+  return f.commit();
+}
+
+bool TIniFile::UpdateFile() {
+  if (!FModified) return true;
+  if (FFileName.isEmpty() || !SaveAs(FFileName)) return false;
+  FModified = false;
+  return true;
 }
 
 }  // namespace sonarvo

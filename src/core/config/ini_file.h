@@ -1,6 +1,13 @@
 #pragma once
 // INI text as every persistent file of the program uses it: "[Section]" headers and
 // "key=value" lines, names compared without regard to letter case.
+//
+// Reading never fails: a missing file reads as empty, a missing or malformed key gives the
+// caller's default. Writes change the text in memory key by key (a value is replaced in
+// place, a missing key is appended at the end of its section, a missing section at the end
+// of the text) and leave every other line untouched; UpdateFile() then replaces the file
+// atomically (temporary file renamed over the old one) and fails silently.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -9,43 +16,59 @@ namespace sonarvo {
 // Decodes file bytes: UTF-8 with or without a byte-order mark, UTF-16 (LE or BE) with one.
 QString DecodeTextFileBytes(const QByteArray& bytes);
 
-// Read access to an INI text. Reading never fails: a missing file reads as empty and a
-// missing or malformed key gives the caller's default.
+// Strict conversion used by every reader: a whole-text signed 32-bit integer, decimal or
+// "0x" hex (hex values up to 0xFFFFFFFF are taken bit for bit, as colours are written).
+bool TryStrToInt(const QString& text, int& value);
+
 class TIniFile {
  public:
   TIniFile() = default;
   explicit TIniFile(const QString& fileName);  // reads the file once (missing file: empty)
 
-  void SetText(const QString& text);
   const QString& FileName() const { return FFileName; }
+  void SetText(const QString& text);
+  QString Text() const;  // lines joined with the file's line end (LF for new files)
 
   bool SectionExists(const QString& section) const;
   bool ValueExists(const QString& section, const QString& key) const;
   QString ReadString(const QString& section, const QString& key, const QString& def) const;
-  // Decimal or "0x" hexadecimal; anything else gives the default.
   int ReadInteger(const QString& section, const QString& key, int def) const;
-  // "1"/"0", read as any non-zero integer.
-  bool ReadBool(const QString& section, const QString& key, bool def) const;
+  bool ReadBool(const QString& section, const QString& key, bool def) const;  // any non-zero integer
   QStringList ReadSections() const;
   QStringList ReadSectionKeys(const QString& section) const;
 
+  void WriteString(const QString& section, const QString& key, const QString& value);
+  void WriteInteger(const QString& section, const QString& key, int value);
+  void WriteBool(const QString& section, const QString& key, bool value);  // "1" / "0"
+  void DeleteKey(const QString& section, const QString& key);
+  void EraseSection(const QString& section);
+
+  bool Modified() const { return FModified; }
+  // Writes the text to FileName through a temporary file; false (and the old file intact)
+  // when that fails. Does nothing when nothing was written.
+  bool UpdateFile();
+  // Writes the text to another file the same way, whatever the modified state.
+  bool SaveAs(const QString& fileName) const;
+
  private:
-  struct TEntry {
-    QString Key;
-    QString Value;
+  struct TSectionIndex {
+    int HeaderLine = -1;
+    int LastLine = -1;  // last line that belongs to the section (key or comment)
+    int LastKeyLine = -1;
+    QHash<QString, int> Keys;  // lower-case key -> line of its first occurrence
   };
-  struct TSection {
-    QString Name;
-    QList<TEntry> Entries;
-  };
-  const TSection* FindSection(const QString& section) const;
-  const TEntry* FindEntry(const QString& section, const QString& key) const;
+  void Reindex();
+  const TSectionIndex* FindSection(const QString& section) const;
+  int FindKeyLine(const QString& section, const QString& key) const;
+  static bool ParseKeyLine(const QString& line, QString* key, QString* value);
 
   QString FFileName;
-  QList<TSection> FSections;
+  QStringList FLines;
+  QString FLineEnd = QStringLiteral("\n");
+  bool FHasBom = false;
+  bool FModified = false;
+  QList<QString> FSectionOrder;            // lower-case names in text order
+  QHash<QString, TSectionIndex> FSections; // lower-case name -> first section of that name
 };
-
-// Strict conversion used by every reader: a whole-text signed 32-bit integer, decimal or "0x" hex.
-bool TryStrToInt(const QString& text, int& value);
 
 }  // namespace sonarvo
