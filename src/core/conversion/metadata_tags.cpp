@@ -1,0 +1,196 @@
+#include "conversion/metadata_tags.h"
+
+#include <taglib/apetag.h>
+#include <taglib/fileref.h>
+#include <taglib/id3v1tag.h>
+#include <taglib/id3v2tag.h>
+#include <taglib/mpegfile.h>
+#include <taglib/tpropertymap.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <memory>
+
+#include "platform/paths.h"
+
+namespace sonarvo {
+
+namespace {
+
+// The set of tags loaded from a file: property name -> value, as one map for every kind.
+using TTagSet = TagLib::PropertyMap;
+
+TagLib::String ToTag(const QString& s) { return TagLib::String(s.toUtf8().constData(), TagLib::String::UTF8); }
+QString FromTag(const TagLib::String& s) { return QString::fromUtf8(s.toCString(true)); }
+
+QString First(const TTagSet& set, const char* name) {
+  const auto it = set.find(name);
+  if (it == set.end() || it->second.isEmpty()) return QString();
+  return FromTag(it->second.front());
+}
+
+// MP3 and raw AAC streams carry ID3v1, ID3v2 and APEv2 tags; TagLib's MPEG file handles all three.
+bool IsMpegLike(const QString& fileName) {
+  const QString ext = QFileInfo(fileName).suffix().toLower();
+  return ext == QLatin1String("mp3") || ext == QLatin1String("mp2") || ext == QLatin1String("mp1") ||
+         ext == QLatin1String("aac");
+}
+
+QByteArray EncodedName(const QString& fileName) { return QFile::encodeName(fileName); }
+
+// Loads every tag kind present into one set; bLoaded tells whether any tag was found.
+TTagSet LoadTagSet(const QString& fileName, bool* bLoaded) {
+  TTagSet set;
+  const QByteArray name = EncodedName(fileName);
+  if (IsMpegLike(fileName)) {
+    TagLib::MPEG::File f(name.constData(), false);
+    if (f.isOpen()) set = f.properties();
+    if (bLoaded) *bLoaded = f.isOpen() && (f.hasID3v1Tag() || f.hasID3v2Tag() || f.hasAPETag());
+    return set;
+  }
+  TagLib::FileRef ref(name.constData(), false);
+  if (!ref.isNull() && ref.file()) set = ref.file()->properties();
+  if (bLoaded) *bLoaded = !set.isEmpty();
+  return set;
+}
+
+// ID3v1 holds a track number only: "4/10" would not convert at all.
+TTagSet WithoutTrackTotal(TTagSet set) {
+  const QString track = First(set, "TRACKNUMBER");
+  const int slash = track.indexOf(QLatin1Char('/'));
+  if (slash >= 0) set.replace("TRACKNUMBER", TagLib::StringList(ToTag(track.left(slash))));
+  return set;
+}
+
+// ID3v2.3 is what the players of Windows Media collections read most reliably.
+constexpr TagLib::ID3v2::Version kID3v2Version = TagLib::ID3v2::v3;
+
+bool SaveMpegTagSet(const QString& fileName, const TTagSet& set, TTagType kind) {
+  TagLib::MPEG::File f(EncodedName(fileName).constData(), false);
+  if (!f.isOpen() || f.readOnly()) return false;
+  int tags = 0;
+  switch (kind) {
+    case ttID3v1:
+      f.ID3v1Tag(true)->setProperties(WithoutTrackTotal(set));
+      tags = TagLib::MPEG::File::ID3v1;
+      break;
+    case ttID3v2:
+      f.ID3v2Tag(true)->setProperties(set);
+      tags = TagLib::MPEG::File::ID3v2;
+      break;
+    case ttAPEv2:
+      f.APETag(true)->setProperties(set);
+      tags = TagLib::MPEG::File::APE;
+      break;
+    default:
+      // The MP3's own kind: ID3v2 and ID3v1 together.
+      f.ID3v2Tag(true)->setProperties(set);
+      f.ID3v1Tag(true)->setProperties(WithoutTrackTotal(set));
+      tags = TagLib::MPEG::File::ID3v1 | TagLib::MPEG::File::ID3v2;
+      break;
+  }
+  return f.save(tags, TagLib::File::StripNone, kID3v2Version, TagLib::File::DoNotDuplicate);
+}
+
+// Writes the set into the file as the given kind; a container that has only its own tag
+// kind (MP4, ASF, Ogg, FLAC...) gets that kind whatever was asked.
+bool SaveTagSet(const QString& fileName, const TTagSet& set, TTagType kind) {
+  if (IsMpegLike(fileName)) return SaveMpegTagSet(fileName, set, kind);
+  TagLib::FileRef ref(EncodedName(fileName).constData(), false);
+  if (ref.isNull() || !ref.file() || ref.file()->readOnly()) return false;
+  ref.file()->setProperties(set);
+  return ref.file()->save();
+}
+
+void DeleteEmptyTmpBeside(const QString& fileName) {
+  const QFileInfo fi(fileName);
+  const QString tmp = fi.path() + QLatin1Char('/') + fi.completeBaseName() + QStringLiteral(".tmp");
+  const QFileInfo t(tmp);
+  if (t.exists() && t.isFile() && t.size() == 0) QFile::remove(tmp);
+}
+
+void SetOrClear(TTagSet& set, const char* name, const QString& value) {
+  if (value == TAG_COPY_MARKER) return;
+  if (value.isEmpty())
+    set.erase(name);
+  else
+    set.replace(name, TagLib::StringList(ToTag(value)));
+}
+
+}  // namespace
+
+void ClearTagRec(TTagRec& rec) { rec = TTagRec{}; }
+
+bool ReadTags(const QString& fileName, TTagRec& rec) {
+  ClearTagRec(rec);
+  if (!FileExists(fileName)) return false;
+  bool loaded = false;
+  const TTagSet set = LoadTagSet(fileName, &loaded);
+  if (!loaded) return false;
+  rec.Artist = First(set, "ARTIST");
+  rec.Album = First(set, "ALBUM");
+  rec.Title = First(set, "TITLE");
+  rec.Genre = First(set, "GENRE");
+  rec.Year = First(set, "DATE");
+  rec.Comment = First(set, "COMMENT");
+  // TRACKNUMBER may hold "n/m" (ID3v2 TRCK); a separate total wins when the file has one.
+  const QString track = First(set, "TRACKNUMBER");
+  const int slash = track.indexOf(QLatin1Char('/'));
+  rec.TrackNo = slash >= 0 ? track.left(slash).trimmed() : track.trimmed();
+  rec.TrackCount = slash >= 0 ? track.mid(slash + 1).trimmed() : QString();
+  for (const char* total : {"TRACKTOTAL", "TOTALTRACKS"})
+    if (!First(set, total).isEmpty()) rec.TrackCount = First(set, total);
+  rec.EncodedBy = First(set, "ENCODEDBY");
+  rec.EncoderSettings = First(set, "ENCODING");
+  return true;
+}
+
+bool CopyTags(const QString& source, const QString& target, TTagType kind) {
+  if (!FileExists(source) || !FileExists(target)) return false;
+  const TTagSet set = LoadTagSet(source, nullptr);
+  return SaveTagSet(target, set, kind);
+}
+
+bool RemoveTags(const QString& fileName, TTagType kind) {
+  if (!FileExists(fileName)) return false;
+  bool ok = false;
+  if (IsMpegLike(fileName)) {
+    TagLib::MPEG::File f(EncodedName(fileName).constData(), false);
+    int tags = TagLib::MPEG::File::AllTags;
+    if (kind == ttID3v1) tags = TagLib::MPEG::File::ID3v1;
+    if (kind == ttID3v2) tags = TagLib::MPEG::File::ID3v2;
+    if (kind == ttAPEv2) tags = TagLib::MPEG::File::APE;
+    ok = f.isOpen() && !f.readOnly() && f.strip(tags);
+  } else {
+    ok = SaveTagSet(fileName, TTagSet(), ttAutomatic);
+  }
+  DeleteEmptyTmpBeside(fileName);
+  return ok;
+}
+
+bool WriteTags(const QString& fileName, const TTagRec& rec, TTagType kind) {
+  if (!FileExists(fileName)) return false;
+  TTagSet set = LoadTagSet(fileName, nullptr);
+  SetOrClear(set, "ARTIST", rec.Artist);
+  SetOrClear(set, "ALBUM", rec.Album);
+  SetOrClear(set, "TITLE", rec.Title);
+  SetOrClear(set, "GENRE", rec.Genre);
+  SetOrClear(set, "DATE", rec.Year);
+  SetOrClear(set, "COMMENT", rec.Comment);
+  if (rec.TrackNo != TAG_COPY_MARKER || rec.TrackCount != TAG_COPY_MARKER) {
+    // Track number and count share one ID3v2 frame ("n/m"); a marker keeps its half.
+    const QString track = First(set, "TRACKNUMBER");
+    const int slash = track.indexOf(QLatin1Char('/'));
+    const QString no = rec.TrackNo == TAG_COPY_MARKER ? (slash >= 0 ? track.left(slash) : track) : rec.TrackNo;
+    const QString count =
+        rec.TrackCount == TAG_COPY_MARKER ? (slash >= 0 ? track.mid(slash + 1) : QString()) : rec.TrackCount;
+    set.erase("TRACKTOTAL");
+    set.erase("TOTALTRACKS");
+    SetOrClear(set, "TRACKNUMBER", count.isEmpty() || no.isEmpty() ? no : no + QLatin1Char('/') + count);
+  }
+  SetOrClear(set, "ENCODEDBY", rec.EncodedBy);
+  SetOrClear(set, "ENCODING", rec.EncoderSettings);
+  return SaveTagSet(fileName, set, kind);
+}
+
+}  // namespace sonarvo

@@ -1,0 +1,48 @@
+#pragma once
+// The ten text tags of a media file and the tag operations the conversion needs: read the
+// tags of an input, copy them into an output, remove them, or write a record, each with a
+// chosen tag kind. Backed by TagLib; every call opens and frees its own file object.
+#include <QString>
+
+namespace sonarvo {
+
+struct TTagRec {
+  QString Artist;
+  QString Album;
+  QString Title;
+  QString Genre;
+  QString Year;
+  QString Comment;
+  QString TrackNo;
+  QString TrackCount;
+  QString EncodedBy;
+  QString EncoderSettings;
+  // Pictures are not carried; the references stay empty.
+  QString CoverJpg;
+  QString CoverPng;
+  bool operator==(const TTagRec&) const = default;
+};
+
+// A field holding this marker is left as the file has it by WriteTags.
+inline const QString TAG_COPY_MARKER = QStringLiteral("<@COPY>");
+
+enum TTagType { ttNone, ttAutomatic, ttAPEv2, ttFlac, ttID3v1, ttID3v2, ttMP4, ttOpusVorbis, ttWAV, ttWMA, ttMP4Xtra };
+
+void ClearTagRec(TTagRec& rec);
+
+// Clears rec, then fills it from every tag kind present in the file (when tags were found).
+// Returns true when the file had tags.
+bool ReadTags(const QString& fileName, TTagRec& rec);
+
+// Loads the source's tags and saves them into target as the given kind.
+bool CopyTags(const QString& source, const QString& target, TTagType kind);
+
+// Removes the given kind (ttAutomatic: every kind) from the file. A zero-byte ".tmp" file
+// named like the target is deleted afterwards.
+bool RemoveTags(const QString& fileName, TTagType kind);
+
+// Loads the file's tags, sets every field not holding TAG_COPY_MARKER (an empty field clears
+// the tag) and saves them as the given kind.
+bool WriteTags(const QString& fileName, const TTagRec& rec, TTagType kind);
+
+}  // namespace sonarvo
