@@ -1,0 +1,321 @@
+#include "filelist/file_adder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <algorithm>
+
+#include "config/ini_file.h"
+#include "filelist/file_icons.h"
+#include "platform/numbers.h"
+
+namespace sonarvo {
+
+namespace {
+
+constexpr int kMaxFolderDepth = 20;
+constexpr int kScanEventsEvery = 30;
+constexpr int kAddBatch = 10;
+
+QString Upper(const QString& s) { return s.toUpper(); }
+
+bool CaseInsensitiveLess(const QString& a, const QString& b) {
+  return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+}
+
+}  // namespace
+
+const QStringList& AllMediaExtensions() {
+  static const QStringList kAll = {
+      "WEBM", "AVI",  "DIVX", "XVID", "MPG",    "MPEG", "MPE",  "MP4V",   "WMV",     "ASF",    "MP4",
+      "M4V",  "MOV",  "QT",   "3GP",  "3GPP",   "3G2",  "3GP2", "3GA",    "MKV",     "MKA",    "FLV",
+      "SWF",  "F4V",  "F4P",  "F4A",  "F4B",    "VOB",  "DAT",  "RM",     "RMVB",    "OGM",    "OGV",
+      "AMV",  "DVR-MS", "DAV", "M2TS", "MTS",   "WTV",  "TS",   "VIDEO",  "HEVC",    "WAV",    "MP3",
+      "AC3",  "EAC3", "AAC",  "MPC",  "MPA",    "MP1",  "MP2",  "M4A",    "M4B",     "M4P",    "WMA",
+      "FLAC", "SHN",  "APE",  "OGG",  "OGA",    "OPUS", "WV",   "AMR",    "AIFF",    "DTS",    "GSM",
+      "QCP",  "RA",   "VQF",  "THD",  "TRUEHD", "TRUE-HD", "DTSHD", "DTS-HD", "AVS", "M4R",   "TTA"};
+  return kAll;
+}
+
+const QStringList& WindowsMediaExtensions() {
+  static const QStringList kWm = {"WMA", "WMV", "ASF"};
+  return kWm;
+}
+
+bool IsAcceptedFile(const QString& fileName, bool bAcceptAllMediaFiles) {
+  const QString ext = Upper(QFileInfo(fileName).suffix());
+  if (ext.isEmpty()) return false;
+  return (bAcceptAllMediaFiles ? AllMediaExtensions() : WindowsMediaExtensions()).contains(ext);
+}
+
+QString OpenDialogPattern(bool bAcceptAllMediaFiles) {
+  if (!bAcceptAllMediaFiles) return QStringLiteral("*.wma;*.wmv;*.asf");
+  QStringList parts;
+  for (const QString& e : AllMediaExtensions()) parts << QStringLiteral("*.") + e.toLower();
+  return parts.join(QLatin1Char(';'));
+}
+
+void TFileAdder::Pending() {
+  if (Hooks.ProcessPendingEvents) Hooks.ProcessPendingEvents();
+}
+
+bool TFileAdder::AddToList(const QString& fileName, bool bChecked) {
+  if (!IsAcceptedFile(fileName, Options.AcceptAllMediaFiles)) return false;
+  const QString path = QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
+  if (FList.IsFileOnList(path)) return false;
+  const QFileInfo fi(path);
+  if (!fi.exists() || fi.isDir()) return false;
+
+  const int row = FList.AppendRow();
+  FList.SetValue(row, colIcon, -1);
+  FList.SetValue(row, colFileType, ROW_KIND_FILE);
+  FList.SetValue(row, colNo, FList.RowCount());
+  FList.SetValue(row, colFullFileName, path);
+  FList.SetValue(row, colFileName, fi.fileName());
+  FList.SetValue(row, colDirectory, fi.absolutePath() == QLatin1String("/") ? QString() : fi.absolutePath());
+  FList.SetValue(row, colActive, bChecked);
+
+  TVideoFileInfo vfi;
+  TTagRec tags;
+  if (Options.FileAnalysis != faNone) {
+    if (FTools.Quick) FTools.Quick(path, vfi);
+    if (FTools.Tags) FTools.Tags(path, tags);
+    const bool bGaps =
+        vfi.Duration == 0 || (vfi.NumberOfVideoStreams > 0 && (vfi.VideoStreams[0].Bitrate <= 0 || vfi.VideoStreams[0].FPS <= 0));
+    if (Options.FileAnalysis == faFull && bGaps && FTools.Full) {
+      TVideoFileInfo full;
+      FTools.Full(path, full);
+      vfi = full;
+    }
+  }
+  const QFileInfo now(path);  // the analysis may have taken a while: ask again
+  const int64_t size = now.exists() ? static_cast<int64_t>(now.size()) : -1;
+
+  if (Options.FileAnalysis != faNone) FillAnalysisColumns(row, vfi, tags);
+  FList.SetValue(row, colSize, static_cast<qlonglong>(size));
+  FList.SetValue(row, colStatus, ReadyText);
+  if (Icons) FList.SetValue(row, colIcon, Icons->GetFileIconIndex(path));
+
+  if (Options.FileAnalysis != faNone && vfi.MenuExists && Options.SplitChapters && FTools.Chapters) {
+    FTools.Chapters(path, vfi);
+    if (vfi.ChapterCount > 1) AddChapterRows(row, path, vfi, size);
+  }
+  if (Hooks.RefreshControls) Hooks.RefreshControls();
+  return true;
+}
+
+void TFileAdder::FillAnalysisColumns(int row, const TVideoFileInfo& vfi, const TTagRec& tags) {
+  FList.SetValue(row, colDuration, vfi.Duration);
+  FList.SetValue(row, colTagTitle, tags.Title);
+  FList.SetValue(row, colTagArtist, tags.Artist);
+  FList.SetValue(row, colTagAlbum, tags.Album);
+  FList.SetValue(row, colTagYear, tags.Year);
+  FList.SetValue(row, colTagGenre, tags.Genre);
+  QString track = tags.TrackNo;
+  if (!tags.TrackNo.isEmpty() && !tags.TrackCount.isEmpty()) track += QStringLiteral(" / ") + tags.TrackCount;
+  FList.SetValue(row, colTagTrackNo, track);
+
+  if (vfi.NumberOfVideoStreams > 0) {
+    const TVideoStreamInfo& v = vfi.VideoStreams[0];
+    QString text = v.Codec;
+    const QString br = IntToStrEx(std::max(v.Bitrate, 0), QLatin1Char(' '));
+    if (br != QLatin1String("0")) text += QStringLiteral(", ") + br + QStringLiteral(" kbit/s");
+    if (v.Width > 0 && v.Height > 0)
+      text += QStringLiteral(", ") + IntToStrEx(v.Width, QLatin1Char(' ')) + QStringLiteral(" x ") +
+              IntToStrEx(v.Height, QLatin1Char(' '));
+    FList.SetValue(row, colVideo, text);
+  }
+
+  if (vfi.NumberOfAudioStreams > 0) {
+    const TAudioStreamInfo& a = vfi.AudioStreams[0];
+    QString codec = a.Codec;
+    const int wm = codec.indexOf(QLatin1String("(Windows Media Audio)"));
+    if (wm >= 0) codec.remove(wm, 21);
+    codec = codec.trimmed();
+    if ((codec.contains(QLatin1String("MPEG Audio - Version 1")) && a.Profile == QLatin1String("Layer 3")) ||
+        codec.contains(QLatin1String("(MP3)")))
+      codec = QStringLiteral("MP3");
+    FList.SetValue(row, colAudioCodecID, a.CodecID);
+    FList.SetValue(row, colAudioProfile, a.Profile);
+    if (!codec.isEmpty()) FList.SetValue(row, colAudioCodec, codec);
+
+    QString summary = codec;
+    const QString br = IntToStrEx(a.Bitrate, QLatin1Char(' '));
+    if (br != QLatin1String("0")) {
+      summary += QStringLiteral(", ") + br + QStringLiteral(" kbit/s");
+      if (!a.BitrateMode.isEmpty()) summary += QLatin1Char(' ') + a.BitrateMode;
+    }
+    if (a.Channels > 0) summary += QStringLiteral(", ") + ChannelsText + QLatin1Char(' ') + QString::number(a.Channels);
+    if (summary.startsWith(QLatin1String(", "))) summary.remove(0, 2);
+    if (summary.endsWith(QLatin1String(", "))) summary.chop(2);
+    FList.SetValue(row, colAudio, summary);
+    FList.SetValue(row, colAudioBitrate, a.Bitrate);
+    FList.SetValue(row, colAudioChannels, a.Channels);
+    FList.SetValue(row, colAudioSampling, a.SamplingRate);
+    FList.SetValue(row, colAudioStreamSize, static_cast<qlonglong>(a.StreamSize));
+  }
+}
+
+void TFileAdder::AddChapterRows(int fileRow, const QString& path, const TVideoFileInfo& vfi, int64_t fileSize) {
+  FList.SetValue(fileRow, colMenu, 1);
+  FList.SetValue(fileRow, colActive, false);
+  FList.SetValue(fileRow, colChapterCount, vfi.ChapterCount);
+  const QString indent(CHAPTER_INDENT, QLatin1Char(' '));
+  const QString dir = FList.GetNgDirectory(fileRow);
+  for (int i = 0; i < MAX_CHAPTERS && vfi.Chapters[static_cast<size_t>(i)].Exists; ++i) {
+    const TMediaChapter& ch = vfi.Chapters[static_cast<size_t>(i)];
+    const int row = FList.AppendRow();
+    FList.SetValue(row, colFileType, ROW_KIND_CHAPTER);
+    FList.SetValue(row, colNo, FList.RowCount());
+    FList.SetValue(row, colActive, true);
+    FList.SetValue(row, colFileName, indent + QFileInfo(path).fileName());
+    FList.SetValue(row, colFullFileName, indent + path);
+    FList.SetValue(row, colDirectory, dir);
+    FList.SetValue(row, colChapterTitle, ch.Title);
+    FList.SetValue(row, colChapterNo, i + 1);
+    FList.SetValue(row, colDuration, ch.DurationMs);
+    FList.SetValue(row, colChapterStart, ch.StartTimeMs);
+    FList.SetValue(row, colChapterEnd, ch.EndTimeMs);
+    FList.SetValue(row, colIcon, ChapterIconIndex);
+    FList.SetValue(row, colStatus, ReadyText);
+    if (vfi.Duration > 0 && ch.DurationMs > 0 && vfi.Duration > ch.DurationMs && fileSize > 0) {
+      const double share = ch.DurationMs * 100.0 / vfi.Duration;
+      FList.SetValue(row, colSize, static_cast<qlonglong>(RoundHalfEven(static_cast<double>(fileSize) * share / 100.0)));
+    }
+  }
+}
+
+bool TFileAdder::LoadFileList(const QString& lstFile, QString* errorText) {
+  QFile f(lstFile);
+  if (!f.open(QIODevice::ReadOnly)) {
+    if (errorText) *errorText = f.errorString();
+    return false;
+  }
+  const QStringList lines = DecodeTextFileBytes(f.readAll()).split(QLatin1Char('\n'));
+  for (int i = 0; i < lines.size() && !bStopAdding; ++i) {
+    if (i % kAddBatch == 0) {
+      Pending();
+      if (Hooks.ScrollToLastRow) Hooks.ScrollToLastRow();
+    }
+    QString line = lines[i];
+    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+    const int slash = line.lastIndexOf(QLatin1Char('/'));
+    const QString name = line.mid(slash + 1);
+    QString dir = slash >= 0 ? line.left(slash) : QString();
+    // "/music/./a.wma" names /music/a.wma.
+    if (dir.endsWith(QLatin1String("/.")) || dir == QLatin1String(".")) dir.chop(1);
+    while (dir.endsWith(QLatin1Char('/'))) dir.chop(1);
+    QString full = name;
+    if (!dir.isEmpty())
+      full = dir + QLatin1Char('/') + name;
+    else if (slash >= 0)
+      full = QLatin1Char('/') + name;  // a file in the root directory
+    AddToList(full, true);
+  }
+  return true;
+}
+
+bool TFileAdder::SaveFileList(const QString& lstFile, QString* errorText) const {
+  QByteArray bytes;
+  for (int r = 0; r < FList.RowCount(); ++r) bytes += FList.GetNgFullFileName(r).toUtf8() + "\r\n";
+  QSaveFile f(lstFile);
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+    if (errorText) *errorText = f.errorString();
+    return false;
+  }
+  return true;
+}
+
+QStringList TFileAdder::ScanFolder(const QString& dir) {
+  QStringList dirs;
+  QStringList level{QDir::cleanPath(dir)};
+  int examined = 0;
+  dirs << level;
+  // Level by level; links to folders are followed like folders, down to 20 levels.
+  for (int depth = 0; depth < kMaxFolderDepth && !level.isEmpty() && !bStopAdding; ++depth) {
+    QStringList next;
+    for (const QString& d : level) {
+      if (bStopAdding) break;
+      const QFileInfoList entries = QDir(d).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+      for (const QFileInfo& e : entries) {
+        if (++examined % kScanEventsEvery == 0) Pending();
+        next << e.absoluteFilePath();
+      }
+    }
+    dirs << next;
+    level = next;
+  }
+  std::stable_sort(dirs.begin(), dirs.end(), CaseInsensitiveLess);
+  QStringList files;
+  for (const QString& d : dirs) {
+    QStringList names = QDir(d).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    // Listed by name, as a file manager shows them: the raw directory order on Linux is arbitrary.
+    std::stable_sort(names.begin(), names.end(), CaseInsensitiveLess);
+    for (const QString& n : names) files << d + QLatin1Char('/') + n;
+  }
+  return files;
+}
+
+void TFileAdder::AddNamesBatched(const QStringList& names) {
+  for (int i = 0; i < names.size(); ++i) {
+    if (i % kAddBatch == 0) {
+      if (bStopAdding) break;
+      Pending();
+      if (Hooks.ScrollToLastRow) Hooks.ScrollToLastRow();
+      FList.CalcFooter();
+    }
+    AddToList(names[i], true);
+  }
+}
+
+void TFileAdder::AddFolder(const QString& dir) {
+  bStopAdding = false;
+  if (Hooks.UpdateInitialFolders) Hooks.UpdateInitialFolders(dir);
+  QStringList names = ScanFolder(dir);
+  for (int i = names.size() - 1; i >= 0 && !bStopAdding; --i)
+    if (!IsAcceptedFile(names[i], Options.AcceptAllMediaFiles)) names.removeAt(i);
+  AddNamesBatched(names);
+  FList.CalcFooter();
+}
+
+void TFileAdder::AddFiles(const QStringList& names) {
+  if (names.isEmpty()) return;
+  if (Hooks.UpdateInitialFolders) Hooks.UpdateInitialFolders(QFileInfo(names.first()).absolutePath());
+  bStopAdding = false;
+  for (const QString& n : names) {
+    if (bStopAdding) break;
+    AddToList(n, true);
+  }
+  FList.CalcFooter();
+  if (Hooks.RefreshControls) Hooks.RefreshControls();
+}
+
+void TFileAdder::DropFiles(const QStringList& dropped) {
+  bStopAdding = false;
+  QStringList names = dropped;
+  std::stable_sort(names.begin(), names.end(), CaseInsensitiveLess);
+  for (const QString& name : names) {
+    if (bStopAdding) break;
+    const QFileInfo fi(name);
+    if (Upper(fi.suffix()) == QLatin1String("LST") && !fi.isDir()) {
+      LoadFileList(name);
+    } else if (fi.isDir()) {
+      // A folder has no accepted extension: without the option it adds nothing.
+      if (!Options.DragAcceptDirectories) continue;
+      if (Hooks.UpdateInitialFolders) Hooks.UpdateInitialFolders(name);
+      QStringList found = ScanFolder(name);
+      for (int i = found.size() - 1; i >= 0 && !bStopAdding; --i)
+        if (!IsAcceptedFile(found[i], Options.AcceptAllMediaFiles)) found.removeAt(i);
+      AddNamesBatched(found);
+    } else {
+      AddToList(name, true);
+      if (Hooks.UpdateInitialFolders) Hooks.UpdateInitialFolders(fi.absolutePath());
+    }
+  }
+  FList.RenumNg();
+  FList.CalcFooter();
+  if (Hooks.RefreshControls) Hooks.RefreshControls();
+}
+
+}  // namespace sonarvo

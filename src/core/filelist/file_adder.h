@@ -1,0 +1,86 @@
+#pragma once
+// Putting input files on the list: the accepted extensions, analysis of each file as deep
+// as the option asks, its row and chapter rows, folder scans, dropped names and .lst lists.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "config/app_params.h"
+#include "conversion/metadata_tags.h"
+#include "filelist/file_list_model.h"
+#include "media/video_file_info.h"
+
+namespace sonarvo {
+
+class TFileIcons;
+
+// The 77 media extensions accepted when every media file is allowed, in dialog order.
+const QStringList& AllMediaExtensions();
+// The Windows Media extensions accepted by default.
+const QStringList& WindowsMediaExtensions();
+bool IsAcceptedFile(const QString& fileName, bool bAcceptAllMediaFiles);
+// "*.wma;*.wmv;*.asf", or every media extension lower-cased.
+QString OpenDialogPattern(bool bAcceptAllMediaFiles);
+
+// The analysers a file goes through; tests and benchmarks may replace them.
+struct TAnalysisTools {
+  std::function<void(const QString& file, TVideoFileInfo& vfi)> Quick;     // MediaInfo
+  std::function<void(const QString& file, TVideoFileInfo& vfi)> Full;      // FFmpeg banner + MediaInfo
+  std::function<void(const QString& file, TVideoFileInfo& vfi)> Chapters;  // ffprobe chapters
+  std::function<bool(const QString& file, TTagRec& rec)> Tags;
+};
+
+struct TAdderOptions {
+  TFileAnalysis FileAnalysis = faFull;
+  bool SplitChapters = true;
+  bool AcceptAllMediaFiles = false;
+  bool DragAcceptDirectories = true;
+};
+
+// Window effects of the adding loops. All may be empty (headless callers).
+struct TAdderHooks {
+  std::function<void()> ProcessPendingEvents;
+  std::function<void()> ScrollToLastRow;
+  std::function<void(const QString& dir)> UpdateInitialFolders;
+  std::function<void()> RefreshControls;
+};
+
+class TFileAdder {
+ public:
+  TFileAdder(TFileListModel& list, TAnalysisTools tools) : FList(list), FTools(std::move(tools)) {}
+
+  TAdderOptions Options;
+  TAdderHooks Hooks;
+  TFileIcons* Icons = nullptr;  // no icons when null
+  int ChapterIconIndex = -1;
+  QString ReadyText = QStringLiteral("Ready");
+  QString ChannelsText = QStringLiteral("Channels:");
+  // Set to stop every adding loop early (the window is closing); rows already added stay.
+  bool bStopAdding = false;
+
+  // Adds one file; false when it was rejected (extension, already listed, missing).
+  bool AddToList(const QString& fileName, bool bChecked);
+  // Adds the files a .lst names; false with errorText when the list cannot be read.
+  bool LoadFileList(const QString& lstFile, QString* errorText = nullptr);
+  // Writes one line per row (chapter rows repeat their file): UTF-8, CR LF, no byte-order mark.
+  bool SaveFileList(const QString& lstFile, QString* errorText = nullptr) const;
+  // The chosen folder and its subfolders down to 20 levels: every file, directories sorted.
+  QStringList ScanFolder(const QString& dir);
+  // "Add folder...": scan, keep the accepted names, add them in batches of ten.
+  void AddFolder(const QString& dir);
+  // "Add files...": the dialog's names in order.
+  void AddFiles(const QStringList& names);
+  // Names dropped on the window: sorted; .lst lists loaded, folders scanned when allowed.
+  void DropFiles(const QStringList& names);
+
+ private:
+  void FillAnalysisColumns(int row, const TVideoFileInfo& vfi, const TTagRec& tags);
+  void AddChapterRows(int fileRow, const QString& path, const TVideoFileInfo& vfi, int64_t fileSize);
+  void AddNamesBatched(const QStringList& names);
+  void Pending();
+
+  TFileListModel& FList;
+  TAnalysisTools FTools;
+};
+
+}  // namespace sonarvo

@@ -1,0 +1,327 @@
+#include "filelist/file_adder.h"
+
+#include <gtest/gtest.h>
+
+#include "filelist/file_icons.h"
+#include "test_util.h"
+
+using namespace sonarvo;
+
+namespace {
+
+// Analysers that answer from a table instead of running the tools.
+struct FakeTools {
+  QMap<QString, TVideoFileInfo> quick, full, chapters;
+  QStringList calls;
+  TAnalysisTools Tools() {
+    return {[this](const QString& f, TVideoFileInfo& v) {
+              calls << "quick:" + QFileInfo(f).fileName();
+              v = quick.value(QFileInfo(f).fileName());
+            },
+            [this](const QString& f, TVideoFileInfo& v) {
+              calls << "full:" + QFileInfo(f).fileName();
+              v = full.value(QFileInfo(f).fileName());
+            },
+            [this](const QString& f, TVideoFileInfo& v) {
+              calls << "chapters:" + QFileInfo(f).fileName();
+              const TVideoFileInfo c = chapters.value(QFileInfo(f).fileName());
+              v.Chapters = c.Chapters;
+              v.ChapterCount = c.ChapterCount;
+            },
+            [](const QString&, TTagRec& r) {
+              r.Artist = "Artist";
+              r.TrackNo = "3";
+              r.TrackCount = "12";
+              return true;
+            }};
+  }
+};
+
+TVideoFileInfo WmaInfo() {
+  TVideoFileInfo v;
+  v.Duration = 10000;
+  v.NumberOfAudioStreams = 1;
+  TAudioStreamInfo& a = v.AudioStreams[0];
+  a.Codec = "WMA (Windows Media Audio) ";
+  a.CodecID = "161";
+  a.Profile = "L2";
+  a.Bitrate = 128;
+  a.BitrateMode = "CBR";
+  a.Channels = 2;
+  a.SamplingRate = 44100;
+  a.StreamSize = 160000;
+  return v;
+}
+
+TVideoFileInfo WithChapters(int count) {
+  TVideoFileInfo v;
+  for (int i = 0; i < count; ++i) {
+    TMediaChapter& c = v.Chapters[static_cast<size_t>(i)];
+    c = TMediaChapter{QStringLiteral("Part %1").arg(i + 1), {}, {}, {}, i * 2000, (i + 1) * 2000, 2000, true};
+  }
+  v.ChapterCount = count;
+  return v;
+}
+
+class FileAdder : public ::testing::Test {
+ protected:
+  QString Make(const QString& name, int bytes = 1000) {
+    const QString p = tmp.path() + QLatin1Char('/') + name;
+    EXPECT_TRUE(test::WriteFile(p, QByteArray(bytes, 'x')));
+    return p;
+  }
+  QTemporaryDir tmp;
+  TFileListModel list;
+  FakeTools fake;
+};
+
+TEST(AcceptedFiles, ByExtension) {
+  const struct {
+    const char* name;
+    bool wmOnly, all;
+  } cases[] = {{"song.wma", true, true}, {"SONG.WMV", true, true}, {"a.asf", true, true},
+               {"a.mp3", false, true},   {"a.dvr-ms", false, true}, {"noext", false, false},
+               {"a.txt", false, false},  {"dir.wma/x", false, false}, {"a.lst", false, false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsAcceptedFile(c.name, false), c.wmOnly) << c.name;
+    EXPECT_EQ(IsAcceptedFile(c.name, true), c.all) << c.name;
+  }
+  EXPECT_EQ(AllMediaExtensions().size(), 77);
+  EXPECT_EQ(OpenDialogPattern(false), "*.wma;*.wmv;*.asf");
+  EXPECT_TRUE(OpenDialogPattern(true).startsWith("*.webm;*.avi;"));
+  EXPECT_TRUE(OpenDialogPattern(true).endsWith(";*.m4r;*.tta"));
+}
+
+TEST_F(FileAdder, NoAnalysisFillsNameSizeIconAndReady) {
+  const QString p = Make("with blank \"q\" $x it's Zürich.wma", 1536);
+  fake.quick["with blank \"q\" $x it's Zürich.wma"] = WmaInfo();
+  int iconQueries = 0;
+  TFileIcons icons([](const QVariant&) { return 0; }, [&](const QString&) { ++iconQueries; return QVariant(1); });
+  TFileAdder adder(list, fake.Tools());
+  adder.Options.FileAnalysis = faNone;
+  adder.Icons = &icons;
+  ASSERT_TRUE(adder.AddToList(p, true));
+  EXPECT_TRUE(fake.calls.isEmpty());
+  EXPECT_EQ(list.GetNgFullFileName(0), p);
+  EXPECT_EQ(list.Value(0, colFullFileName).toString(), p);
+  EXPECT_EQ(list.CellText(0, colSize), "1.50 KB");
+  EXPECT_EQ(list.CellText(0, colStatus), "Ready");
+  EXPECT_EQ(list.Value(0, colIcon).toInt(), 0);
+  EXPECT_EQ(list.CellText(0, colDuration), "");
+  EXPECT_EQ(list.CellText(0, colAudioCodec), "");
+  EXPECT_TRUE(list.IsChecked(0));
+}
+
+TEST_F(FileAdder, RejectsWrongExtensionDuplicatesAndMissingFiles) {
+  const QString p = Make("a.wma");
+  Make("a.mp3");
+  TFileAdder adder(list, fake.Tools());
+  EXPECT_TRUE(adder.AddToList(p, true));
+  EXPECT_FALSE(adder.AddToList(p, true));
+  EXPECT_FALSE(adder.AddToList(tmp.path() + "/./a.wma", true));
+  EXPECT_FALSE(adder.AddToList(tmp.path() + "/a.mp3", true));
+  EXPECT_FALSE(adder.AddToList(tmp.path() + "/missing.wma", true));
+  EXPECT_FALSE(adder.AddToList(tmp.path(), true));
+  const QString upper = Make("A.wma");  // another file on a case-sensitive file system
+  EXPECT_TRUE(adder.AddToList(upper, true));
+  EXPECT_EQ(list.RowCount(), 2);
+  const QString old = QDir::currentPath();
+  QDir::setCurrent(tmp.path());
+  Make("rel.wma");
+  EXPECT_TRUE(adder.AddToList("rel.wma", true));
+  QDir::setCurrent(old);
+  EXPECT_EQ(list.GetNgFullFileName(2), tmp.path() + "/rel.wma");
+}
+
+TEST_F(FileAdder, QuickAnalysisFillsColumnsAndFullOnlyForGaps) {
+  Make("a.wma");
+  Make("gap.wma");
+  fake.quick["a.wma"] = WmaInfo();
+  fake.full["gap.wma"] = WmaInfo();  // the quick one knows nothing: duration 0
+  TFileAdder adder(list, fake.Tools());
+  adder.Options.FileAnalysis = faFull;
+  adder.AddToList(tmp.path() + "/a.wma", true);
+  adder.AddToList(tmp.path() + "/gap.wma", true);
+  EXPECT_EQ(fake.calls, (QStringList{"quick:a.wma", "quick:gap.wma", "full:gap.wma"}));
+  for (int r : {0, 1}) {
+    EXPECT_EQ(list.CellText(r, colAudioCodec), "WMA");
+    EXPECT_EQ(list.CellText(r, colAudio), "WMA, 128 kbit/s CBR, Channels: 2");
+    EXPECT_EQ(list.CellText(r, colAudioSampling), "44 100");
+    EXPECT_EQ(list.CellText(r, colDuration), "00:00:10");
+    EXPECT_EQ(list.CellText(r, colTagTrackNo), "3 / 12");
+    EXPECT_EQ(list.CellText(r, colTagArtist), "Artist");
+  }
+}
+
+TEST_F(FileAdder, CodecAndVideoSummaries) {
+  const struct {
+    const char* codec;
+    const char* profile;
+    int bitrate;
+    int channels;
+    const char* audio;
+    const char* codecCol;
+  } cases[] = {
+      {"MPEG Audio - Version 1", "Layer 3", 192, 2, "MP3, 192 kbit/s CBR, Channels: 2", "MP3"},
+      {"MPEG Audio - Version 1", "Layer 2", 192, 0, "MPEG Audio - Version 1, 192 kbit/s CBR", "MPEG Audio - Version 1"},
+      {"mp3 (MP3)", "", 0, 1, "MP3, Channels: 1", "MP3"},
+      {"", "", 0, 0, "", ""},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const QString name = QStringLiteral("v%1.wmv").arg(n++);
+    Make(name);
+    TVideoFileInfo v = WmaInfo();
+    v.AudioStreams[0].Codec = c.codec;
+    v.AudioStreams[0].Profile = c.profile;
+    v.AudioStreams[0].Bitrate = c.bitrate;
+    v.AudioStreams[0].Channels = static_cast<uint8_t>(c.channels);
+    v.NumberOfVideoStreams = 1;
+    v.VideoStreams[0].Codec = "WMV2";
+    v.VideoStreams[0].Bitrate = -5;
+    v.VideoStreams[0].FPS = 15;
+    v.VideoStreams[0].Width = 1920;
+    v.VideoStreams[0].Height = 1080;
+    fake.quick[name] = v;
+    fake.full[name] = v;
+    TFileAdder adder(list, fake.Tools());
+    ASSERT_TRUE(adder.AddToList(tmp.path() + "/" + name, true));
+    const int r = list.RowCount() - 1;
+    EXPECT_EQ(list.CellText(r, colAudio), QString::fromUtf8(c.audio)) << c.codec;
+    EXPECT_EQ(list.CellText(r, colAudioCodec), QString::fromUtf8(c.codecCol)) << c.codec;
+    EXPECT_EQ(list.CellText(r, colVideo), "WMV2, 1 920 x 1 080");
+  }
+}
+
+TEST_F(FileAdder, ChapterRows) {
+  Make("book.m4b", 6000);
+  Make("one.wma", 100);
+  TVideoFileInfo info = WmaInfo();
+  info.Duration = 6000;
+  info.MenuExists = true;
+  fake.quick["book.m4b"] = info;
+  fake.quick["one.wma"] = info;
+  fake.chapters["book.m4b"] = WithChapters(3);
+  fake.chapters["one.wma"] = WithChapters(1);
+  TFileAdder adder(list, fake.Tools());
+  adder.Options.AcceptAllMediaFiles = true;
+  adder.ChapterIconIndex = 7;
+  ASSERT_TRUE(adder.AddToList(tmp.path() + "/book.m4b", true));
+  ASSERT_EQ(list.RowCount(), 4);
+  EXPECT_FALSE(list.IsChecked(0));
+  EXPECT_EQ(list.Value(0, colMenu).toInt(), 1);
+  EXPECT_EQ(list.Value(0, colChapterCount).toInt(), 3);
+  for (int i = 1; i <= 3; ++i) {
+    EXPECT_TRUE(list.IsChapterRow(i));
+    EXPECT_TRUE(list.IsChecked(i));
+    EXPECT_EQ(list.Value(i, colChapterNo).toInt(), i);
+    EXPECT_EQ(list.Value(i, colNo).toInt(), i + 1);
+    EXPECT_EQ(list.Value(i, colChapterTitle).toString(), QStringLiteral("Part %1").arg(i));
+    EXPECT_EQ(list.Value(i, colFileName).toString(), "        book.m4b");
+    EXPECT_EQ(list.GetNgFullFileName(i), tmp.path() + "/book.m4b");
+    EXPECT_EQ(list.Value(i, colSize).toLongLong(), 2000);  // a third of 6000 bytes
+    EXPECT_EQ(list.Value(i, colIcon).toInt(), 7);
+    EXPECT_EQ(list.CellText(i, colStatus), "Ready");
+  }
+  EXPECT_EQ(list.CellText(2, colChapterStart), "00:00:02");
+
+  ASSERT_TRUE(adder.AddToList(tmp.path() + "/one.wma", true));
+  EXPECT_EQ(list.RowCount(), 5);  // a single chapter adds nothing
+  EXPECT_TRUE(list.IsChecked(4));
+
+  adder.Options.SplitChapters = false;
+  list.ClearFileList();
+  adder.AddToList(tmp.path() + "/book.m4b", true);
+  EXPECT_EQ(list.RowCount(), 1);
+}
+
+TEST_F(FileAdder, SaveAndLoadAList) {
+  Make("book.m4b", 6000);
+  Make("x y.wma");
+  TVideoFileInfo info = WmaInfo();
+  info.MenuExists = true;
+  fake.quick["book.m4b"] = info;
+  fake.chapters["book.m4b"] = WithChapters(3);
+  TFileAdder adder(list, fake.Tools());
+  adder.Options.AcceptAllMediaFiles = true;
+  adder.AddToList(tmp.path() + "/book.m4b", true);
+  adder.AddToList(tmp.path() + "/x y.wma", true);
+  const QString lst = tmp.path() + "/list.lst";
+  ASSERT_TRUE(adder.SaveFileList(lst));
+  const QByteArray book = (tmp.path() + "/book.m4b\r\n").toUtf8();
+  EXPECT_EQ(test::ReadFile(lst), book + book + book + book + (tmp.path() + "/x y.wma\r\n").toUtf8());
+
+  TFileListModel again;
+  TFileAdder loader(again, fake.Tools());
+  loader.Options.AcceptAllMediaFiles = true;
+  ASSERT_TRUE(loader.LoadFileList(lst));
+  EXPECT_EQ(again.RowCount(), 5);
+  EXPECT_EQ(again.GetNgFullFileName(4), tmp.path() + "/x y.wma");
+
+  QString error;
+  EXPECT_FALSE(loader.LoadFileList(tmp.path() + "/missing.lst", &error));
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_FALSE(adder.SaveFileList("/nonexistent-dir/a.lst"));
+}
+
+TEST_F(FileAdder, ListLinesWithDotDirectoriesBomsAndGarbage) {
+  Make("a.wma");
+  Make("b.wma");
+  const QString lst = tmp.path() + "/l.lst";
+  QByteArray text = "\xEF\xBB\xBF" + (tmp.path() + "/./a.wma\r\n").toUtf8() + "\r\n\x01\xff garbage\r\n" +
+                    (tmp.path() + "//b.wma").toUtf8();
+  ASSERT_TRUE(test::WriteFile(lst, text));
+  TFileAdder adder(list, fake.Tools());
+  ASSERT_TRUE(adder.LoadFileList(lst));
+  ASSERT_EQ(list.RowCount(), 2);
+  EXPECT_EQ(list.GetNgFullFileName(0), tmp.path() + "/a.wma");
+  EXPECT_EQ(list.GetNgFullFileName(1), tmp.path() + "/b.wma");
+}
+
+TEST_F(FileAdder, FolderScanAndDrops) {
+  Make("top/b.wma");
+  Make("top/A.wma");
+  Make("top/skip.txt");
+  Make("top/Sub/c.wma");
+  Make("top/sub2/d.WMA");
+  QString deep = "top";
+  for (int i = 0; i < 21; ++i) deep += "/d";
+  Make(deep + "/toodeep.wma");
+  Make(deep.left(deep.size() - 2) + "/deepest.wma");
+  TFileAdder adder(list, fake.Tools());
+  adder.Options.FileAnalysis = faNone;
+  adder.AddFolder(tmp.path() + "/top");
+  QStringList names;
+  for (int r = 0; r < list.RowCount(); ++r) names << list.Value(r, colFileName).toString();
+  EXPECT_EQ(names, (QStringList{"A.wma", "b.wma", "deepest.wma", "c.wma", "d.WMA"}));
+
+  // Drops: sorted, the .lst wherever it stands, folders only when allowed.
+  list.ClearFileList();
+  Make("drop/z.wma");
+  Make("drop/m.wma");
+  ASSERT_TRUE(test::WriteFile(tmp.path() + "/drop/0.lst", (tmp.path() + "/drop/m.wma\n").toUtf8()));
+  adder.Options.DragAcceptDirectories = false;
+  adder.DropFiles({tmp.path() + "/drop/z.wma", tmp.path() + "/top", tmp.path() + "/drop/0.lst"});
+  ASSERT_EQ(list.RowCount(), 2);
+  EXPECT_EQ(list.Value(0, colFileName).toString(), "m.wma");
+  EXPECT_EQ(list.Value(1, colFileName).toString(), "z.wma");
+  adder.Options.DragAcceptDirectories = true;
+  adder.DropFiles({tmp.path() + "/top"});
+  EXPECT_EQ(list.RowCount(), 7);
+  EXPECT_EQ(list.Value(6, colNo).toInt(), 7);
+}
+
+TEST_F(FileAdder, StopFlagEndsTheLoops) {
+  for (int i = 0; i < 25; ++i) Make(QStringLiteral("many/%1.wma").arg(i, 2, 10, QLatin1Char('0')));
+  TFileAdder adder(list, fake.Tools());
+  adder.Options.FileAnalysis = faNone;
+  int events = 0;
+  adder.Hooks.ProcessPendingEvents = [&] {
+    if (++events == 2) adder.bStopAdding = true;  // the window is closing
+  };
+  adder.AddFolder(tmp.path() + "/many");
+  // The close request arrives while the second batch starts; that batch still completes.
+  EXPECT_EQ(list.RowCount(), 20);
+}
+
+}  // namespace
