@@ -1,0 +1,48 @@
+#include "conversion/error_log.h"
+
+#include <QLocale>
+#include <QSaveFile>
+
+namespace sonarvo {
+
+QStringList ErrorLogEntryLines(const QString& text, int errorNo, const QDateTime& when) {
+  QStringList lines;
+  if (errorNo > 0) {
+    lines << QStringLiteral("Error # %1").arg(errorNo);
+    lines << QString(10, QLatin1Char('-'));
+  }
+  const QLocale loc;
+  lines << QStringLiteral("Date & Time: ") + loc.toString(when.date(), QLocale::ShortFormat) + QStringLiteral(" / ") +
+               loc.toString(when.time(), QLocale::LongFormat);
+  QString body = text;
+  body.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+  lines << body.split(QLatin1Char('\n'));
+  lines << QString(69, QLatin1Char('-'));
+  return lines;
+}
+
+QString FailedJobEntryText(int rowPosition, const QString& inputPath, uint32_t exitCode,
+                           const QStringList& consoleLines) {
+  QStringList lines;
+  lines << QStringLiteral("File no %1 \"%2\" is probably damaged!").arg(rowPosition).arg(inputPath);
+  lines << QStringLiteral("ExitCode: %1").arg(exitCode);
+  lines << consoleLines;
+  return lines.join(QLatin1Char('\n'));
+}
+
+void TErrorLog::AddErrorLogEntry(const QString& text, int errorNo, const QDateTime& when) {
+  FLines << ErrorLogEntryLines(text, errorNo, when);
+}
+
+bool TErrorLog::SaveToFile(const QString& fileName, QString* errorText) const {
+  QByteArray bytes;
+  for (const QString& l : FLines) bytes += l.toUtf8() + "\r\n";
+  QSaveFile f(fileName);
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+    if (errorText) *errorText = f.errorString();
+    return false;
+  }
+  return true;
+}
+
+}  // namespace sonarvo

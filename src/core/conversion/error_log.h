@@ -1,0 +1,32 @@
+#pragma once
+// The error log of a conversion run: one entry per failed job, naming the file, FFmpeg's
+// exit code and its filtered console output. The window shows and edits these lines.
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace sonarvo {
+
+// The lines of one entry. errorNo 0 leaves out the "Error # n" heading and its underline.
+QStringList ErrorLogEntryLines(const QString& text, int errorNo, const QDateTime& when);
+
+// The entry text of a failed conversion: "File no 3 "/a/x.wma" is probably damaged!",
+// "ExitCode: 1", then the console lines.
+QString FailedJobEntryText(int rowPosition, const QString& inputPath, uint32_t exitCode,
+                           const QStringList& consoleLines);
+
+class TErrorLog {
+ public:
+  void AddErrorLogEntry(const QString& text, int errorNo, const QDateTime& when = QDateTime::currentDateTime());
+  void Clear() { FLines.clear(); }
+  const QStringList& Lines() const { return FLines; }
+  void SetLines(const QStringList& lines) { FLines = lines; }  // the user's edits
+  QString Text() const { return FLines.join(QLatin1Char('\n')); }
+  // UTF-8 with CR LF line ends; false with errorText when the file cannot be written.
+  bool SaveToFile(const QString& fileName, QString* errorText = nullptr) const;
+
+ private:
+  QStringList FLines;
+};
+
+}  // namespace sonarvo

@@ -1,0 +1,111 @@
+#include "mainwindow/run_params.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "platform/paths.h"
+
+namespace sonarvo {
+
+namespace {
+
+bool DirExists(const QString& d) { return !d.isEmpty() && QFileInfo(d).isDir(); }
+
+QString ValueAfter(const QString& arg, int nameLength) {
+  QString v = arg.mid(nameLength);
+  v.remove(QLatin1Char('"'));
+  return v;
+}
+
+}  // namespace
+
+QString ResolveProfileFile(const QString& name, const TAppParams& ap, bool* bDefault) {
+  if (bDefault) *bDefault = false;
+  if (name.toUpper() == QLatin1String("DEFAULT")) {
+    if (bDefault) *bDefault = true;
+    return QString();
+  }
+  QString file = name;
+  if (QFileInfo(file).suffix().toUpper() != QLatin1String("INI")) file += QStringLiteral(".ini");
+  if (!FileExists(file) && !file.contains(QLatin1Char('/'))) file = ap.ProfilesDir + QLatin1Char('/') + file;
+  return FileExists(file) ? file : QString();
+}
+
+QStringList ParseRunParams(const QStringList& args, TAppParams& ap, const TRunParamsActions& actions) {
+  QStringList unknown;
+  TRunParams& rp = ap.RunParams;
+  for (const QString& raw : args) {
+    const QString arg = raw.trimmed();
+    const QString up = arg.toUpper();
+    const auto prefix = [&](const char* name) { return up.startsWith(QLatin1String(name)); };
+    const auto exact = [&](std::initializer_list<const char*> names) {
+      for (const char* n : names)
+        if (up == QLatin1String(n)) return true;
+      return false;
+    };
+    if (prefix("-FFMPEG=")) {
+      const QString v = ValueAfter(arg, 8);
+      if (FileExists(v)) ap.ffmpeg = v;
+    } else if (prefix("-FFPLAY=")) {
+      const QString v = ValueAfter(arg, 8);
+      if (FileExists(v)) ap.ffplay = v;
+    } else if (prefix("-MEDIAINFO=")) {
+      const QString v = ValueAfter(arg, 11);
+      if (FileExists(v)) ap.MediaInfoDll = v;
+    } else if (prefix("-TOOLS=")) {
+      const QString dir = ExcludeTrailingDotAndSlash(ValueAfter(arg, 7));
+      if (DirExists(dir)) {
+        ap.ToolsDir = dir;
+        // A tools folder given here uses plain "FFmpeg" and "MediaInfo" subfolders.
+        const QString ff = dir + QStringLiteral("/FFmpeg/ffmpeg");
+        const QString fp = dir + QStringLiteral("/FFmpeg/ffplay");
+        const QString mi = dir + QStringLiteral("/MediaInfo/libmediainfo.so.0");
+        if (FileExists(ff)) ap.ffmpeg = ff;
+        if (FileExists(fp)) ap.ffplay = fp;
+        if (FileExists(mi)) ap.MediaInfoDll = mi;
+      }
+    } else if (exact({"-AUTOCONVERT"})) {
+      rp.bAutoConvert = true;
+    } else if (exact({"-AUTOCLOSE"})) {
+      rp.bAutoClose = true;
+    } else if (prefix("-PROFILE=")) {
+      bool bDefault = false;
+      const QString file = ResolveProfileFile(ValueAfter(arg, 9), ap, &bDefault);
+      if (bDefault) {
+        if (actions.SetDefaultEncoderSettings) actions.SetDefaultEncoderSettings();
+      } else if (!file.isEmpty() && actions.LoadProfile) {
+        actions.LoadProfile(file);
+      }
+    } else if (exact({"-OVERWRITE=0", "-OVERWRITE=FALSE", "-OVERWRITE=RENAME"})) {
+      rp.bOverwriteParams = true;
+      rp.Overwrite = opRename;
+    } else if (exact({"-OVERWRITE=1", "-OVERWRITE=TRUE", "-OVERWRITE=OVERWRITE"})) {
+      rp.bOverwriteParams = true;
+      rp.Overwrite = opOverwrite;
+    } else if (exact({"-OVERWRITE=2", "-OVERWRITE=SKIP"})) {
+      rp.bOverwriteParams = true;
+      rp.Overwrite = opSkip;
+    } else if (exact({"-SILENT=0", "-SILENT=FALSE"})) {
+      rp.Silent = 0;
+    } else if (exact({"-SILENT", "-SILENT=1", "-SILENT=TRUE"})) {
+      rp.Silent = 1;
+    } else if (exact({"-SILENT=2", "-SILENT=NOERRORS"})) {
+      rp.Silent = 2;
+    } else if (prefix("-OUTDIR=")) {
+      rp.OutDir = ExcludeTrailingDotAndSlash(ValueAfter(arg, 8));
+    } else if (prefix("-OUTFILE=")) {
+      rp.OutFile = ValueAfter(arg, 9);
+    } else if (!arg.isEmpty() && FileExists(arg)) {
+      if (QFileInfo(arg).suffix().toUpper() == QLatin1String("LST")) {
+        if (actions.LoadFileList) actions.LoadFileList(arg);
+      } else if (actions.AddFile) {
+        actions.AddFile(arg);
+      }
+    } else if (arg.startsWith(QLatin1Char('-'))) {
+      unknown << arg;
+    }
+  }
+  return unknown;
+}
+
+}  // namespace sonarvo

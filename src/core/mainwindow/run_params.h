@@ -1,0 +1,29 @@
+#pragma once
+// The command line: switches that replace tool paths, choose a profile, start a conversion
+// and close afterwards, and the files and .lst lists to put on the list.
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "config/app_params.h"
+
+namespace sonarvo {
+
+// What the switches ask of the rest of the program. Empty members do nothing.
+struct TRunParamsActions {
+  std::function<void(const QString& file)> AddFile;        // checked, by the accepted-extension rule
+  std::function<void(const QString& lstFile)> LoadFileList;
+  std::function<void(const QString& iniFile)> LoadProfile;
+  std::function<void()> SetDefaultEncoderSettings;
+};
+
+// Applies the arguments (without the program's own path) in order; later ones win.
+// Returns the arguments that looked like switches ("-" first) but matched none and named no
+// file: they are ignored, a headless caller may warn about them.
+QStringList ParseRunParams(const QStringList& args, TAppParams& ap, const TRunParamsActions& actions);
+
+// "-PROFILE=" name: "DEFAULT", or an .ini path (".ini" added when missing) looked up first as
+// given, then in the profiles directory. Empty when nothing is to be loaded.
+QString ResolveProfileFile(const QString& name, const TAppParams& ap, bool* bDefault);
+
+}  // namespace sonarvo

@@ -1,0 +1,102 @@
+#include "mainwindow/run_params.h"
+
+#include <gtest/gtest.h>
+
+#include "test_util.h"
+
+using namespace sonarvo;
+
+namespace {
+
+class RunParams : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitAppParams(ap, tmp.path() + "/app");
+    actions.AddFile = [this](const QString& f) { log << "add:" + QFileInfo(f).fileName(); };
+    actions.LoadFileList = [this](const QString& f) { log << "lst:" + QFileInfo(f).fileName(); };
+    actions.LoadProfile = [this](const QString& f) { log << "profile:" + QString(f).remove(tmp.path()); };
+    actions.SetDefaultEncoderSettings = [this] { log << "defaults"; };
+  }
+  QStringList Parse(const QStringList& args) { return ParseRunParams(args, ap, actions); }
+  QString Make(const QString& rel) {
+    const QString p = tmp.path() + "/" + rel;
+    EXPECT_TRUE(test::WriteFile(p, "x"));
+    return p;
+  }
+  QTemporaryDir tmp;
+  TAppParams ap;
+  TRunParamsActions actions;
+  QStringList log;
+};
+
+TEST_F(RunParams, SwitchesMatchInAnyCase) {
+  const struct {
+    QStringList args;
+    int silent;
+    bool bOverwrite;
+    TOverwriteParams overwrite;
+  } cases[] = {
+      {{"-silent"}, 1, false, opRename},
+      {{"-SILENT"}, 1, false, opRename},
+      {{" -Silent=2 "}, 2, false, opRename},
+      {{"-SILENT=NOERRORS"}, 2, false, opRename},
+      {{"-SILENT=2", "-SILENT=false"}, 0, false, opRename},
+      {{"-SILENT=YES"}, 0, false, opRename},
+      {{"-overwrite=skip"}, 0, true, opSkip},
+      {{"-OVERWRITE=1"}, 0, true, opOverwrite},
+      {{"-OVERWRITE=TRUE", "-OVERWRITE=rename"}, 0, true, opRename},
+      {{"-OVERWRITE=maybe"}, 0, false, opRename},
+  };
+  for (const auto& c : cases) {
+    ap.RunParams = TRunParams{};
+    Parse(c.args);
+    EXPECT_EQ(ap.RunParams.Silent, c.silent) << c.args.join(' ').toStdString();
+    EXPECT_EQ(ap.RunParams.bOverwriteParams, c.bOverwrite) << c.args.join(' ').toStdString();
+    EXPECT_EQ(ap.RunParams.Overwrite, c.overwrite) << c.args.join(' ').toStdString();
+  }
+  Parse({"-autoconvert", "-AutoClose", "-OUTDIR=\"/out dir/.\"", "-outfile=My \"Song\".mp3"});
+  EXPECT_TRUE(ap.RunParams.bAutoConvert);
+  EXPECT_TRUE(ap.RunParams.bAutoClose);
+  EXPECT_EQ(ap.RunParams.OutDir, "/out dir");
+  EXPECT_EQ(ap.RunParams.OutFile, "My Song.mp3");
+}
+
+TEST_F(RunParams, ToolPathsOnlyWhenTheFilesExist) {
+  const QString ff = Make("bin/ffmpeg");
+  ap.ffplay = "old-ffplay";
+  Parse({"-FFMPEG=" + ff, "-FFPLAY=/missing/ffplay", "-MEDIAINFO=/missing/mi.so"});
+  EXPECT_EQ(ap.ffmpeg, ff);
+  EXPECT_EQ(ap.ffplay, "old-ffplay");
+  EXPECT_EQ(ap.MediaInfoDll, "");
+
+  const QString tools = tmp.path() + "/tools2";
+  Make("tools2/FFmpeg/ffmpeg");
+  Make("tools2/MediaInfo/libmediainfo.so.0");
+  Parse({"-tools=" + tools + "/."});
+  EXPECT_EQ(ap.ToolsDir, tools);
+  EXPECT_EQ(ap.ffmpeg, tools + "/FFmpeg/ffmpeg");
+  EXPECT_EQ(ap.ffplay, "old-ffplay");  // no ffplay in that folder
+  EXPECT_EQ(ap.MediaInfoDll, tools + "/MediaInfo/libmediainfo.so.0");
+  Parse({"-TOOLS=/no/such/dir"});
+  EXPECT_EQ(ap.ToolsDir, tools);
+}
+
+TEST_F(RunParams, FilesListsProfilesAndUnknownSwitches) {
+  const QString wma = Make("a b.wma");
+  const QString lst1 = Make("list.LST");
+  const QString lst2 = Make("other.lst");
+  const QString txt = Make("notes.txt");
+  Make("app/profiles/mp3 192.ini");
+  Make("Default.ini");
+  QDir().mkpath(tmp.path() + "/folder.wma");
+  const QString old = QDir::currentPath();
+  QDir::setCurrent(tmp.path());
+  const QStringList unknown = Parse({wma, lst1, lst2, txt, tmp.path() + "/folder.wma", "/missing.wma", "-PROFILE=Default",
+                                     "-PROFILE=mp3 192", "-PROFILE=Default.ini", "-PROFILE=nothing", "-FOO", "", "-SILENT=YES"});
+  QDir::setCurrent(old);
+  EXPECT_EQ(log, (QStringList{"add:a b.wma", "lst:list.LST", "lst:other.lst", "add:notes.txt", "defaults",
+                              "profile:/app/profiles/mp3 192.ini", "profile:Default.ini"}));
+  EXPECT_EQ(unknown, (QStringList{"-FOO", "-SILENT=YES"}));
+}
+
+}  // namespace
