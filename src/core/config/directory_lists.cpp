@@ -65,6 +65,7 @@ QString ListFileText(const QList<TListFileRec>& arr, bool bWriteEncodingLine, co
   if (!comment.isEmpty()) {
     QString c = comment;
     c.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    c.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     lines << QLatin1Char(';') + c;
   }
   int number = 0;
