@@ -44,6 +44,8 @@ class TIniFile {
   void EraseSection(const QString& section);
 
   bool Modified() const { return FModified; }
+  // Whether the saved file starts with a UTF-8 byte-order mark (by default: as it was read).
+  void SetBom(bool bBom) { FHasBom = bBom; }
   // Writes the text to FileName through a temporary file; false (and the old file intact)
   // when that fails. Does nothing when nothing was written.
   bool UpdateFile();
