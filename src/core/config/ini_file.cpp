@@ -190,8 +190,36 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
     FLines[line] = oldKey + QLatin1Char('=') + value;
     return;  // same line count: the index stays valid
   }
-  FLines.insert(s->LastKeyLine + 1, key + QLatin1Char('=') + value);
-  Reindex();
+  const QString newLine = key + QLatin1Char('=') + value;
+  const int at = s->LastKeyLine + 1;
+  FLines.insert(at, newLine);
+  QString parsedKey;
+  if (newLine.trimmed().startsWith(QLatin1Char('[')) || !ParseKeyLine(newLine, &parsedKey, nullptr) ||
+      parsedKey != key) {
+    Reindex();  // the line does not read back as this key: index from scratch
+    return;
+  }
+  ShiftIndexForInsertedKey(section, key, at);
+}
+
+// Keeps the index valid after one key line was inserted at line `at` of section, in time
+// proportional to the sections and keys after it rather than to the whole text (large files
+// get many keys appended by one save).
+void TIniFile::ShiftIndexForInsertedKey(const QString& section, const QString& key, int at) {
+  const QString target = section.toLower();
+  for (auto it = FSections.begin(); it != FSections.end(); ++it) {
+    TSectionIndex& si = it.value();
+    if (it.key() == target) {
+      si.LastLine = si.LastLine >= at ? si.LastLine + 1 : at;
+      si.LastKeyLine = at;
+      si.Keys.insert(key.toLower(), at);
+    } else if (si.HeaderLine >= at) {
+      ++si.HeaderLine;
+      ++si.LastLine;
+      ++si.LastKeyLine;
+      for (int& line : si.Keys) ++line;
+    }
+  }
 }
 
 void TIniFile::WriteInteger(const QString& section, const QString& key, int value) {

@@ -60,6 +60,7 @@ class TIniFile {
     QHash<QString, int> Keys;  // lower-case key -> line of its first occurrence
   };
   void Reindex();
+  void ShiftIndexForInsertedKey(const QString& section, const QString& key, int at);
   const TSectionIndex* FindSection(const QString& section) const;
   int FindKeyLine(const QString& section, const QString& key) const;
   static bool ParseKeyLine(const QString& line, QString* key, QString* value);
