@@ -1,6 +1,7 @@
 #include "media/mediainfo_reader.h"
 
 #include <dlfcn.h>
+#include <locale.h>
 
 #include <QFile>
 #include <QFileInfo>
@@ -206,6 +207,30 @@ void ReadAudioStream(const TMediaInfoGet& get, int n, TVideoFileInfo& vfi) {
   a.EncodedLibrary.remove(QChar(0x015E));
 }
 
+// The library turns our wide file name into bytes with wcstombs, which follows the C
+// library's locale: under "C" (no setlocale call, or LANG=C) every non-ASCII name fails.
+// File names here are UTF-8, so the calling thread uses a UTF-8 character type while the
+// library works; uselocale() leaves other threads and the process locale alone.
+class TUtf8CTypeScope {
+ public:
+  TUtf8CTypeScope() {
+    static const locale_t utf8 = [] {
+      locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+      if (!l) l = newlocale(LC_CTYPE_MASK, "en_US.UTF-8", static_cast<locale_t>(nullptr));
+      return l;  // kept for the life of the process
+    }();
+    if (utf8) FOld = uselocale(utf8);
+  }
+  ~TUtf8CTypeScope() {
+    if (FOld) uselocale(FOld);
+  }
+  TUtf8CTypeScope(const TUtf8CTypeScope&) = delete;
+  TUtf8CTypeScope& operator=(const TUtf8CTypeScope&) = delete;
+
+ private:
+  locale_t FOld = nullptr;
+};
+
 }  // namespace
 
 void ApplyMediaInfoValues(const TMediaInfoGet& get, TVideoFileInfo& vfi) {
@@ -281,6 +306,7 @@ void ReadMediaInfo(const QString& fileName, const QString& libraryPath, TVideoFi
   if (!fi.isFile() || fi.size() <= 0 || !fi.isReadable()) return;
   if (!LoadMediaInfoLibrary(libraryPath)) return;
   const TMediaInfoLib& lib = g_Lib;
+  const TUtf8CTypeScope utf8Names;
 
   void* h = lib.New();
   if (!h) return;
