@@ -152,10 +152,12 @@ TEST_F(MediaAnalysis, UntitledChapters) {
   TVideoFileInfo v;
   ReadMediaChapters(test::MediaFile(QStringLiteral("untitled_chapters.mka")), AppParams.ffprobe, v);
   ASSERT_EQ(v.ChapterCount, 3);
-  // Matroska chapters always carry a tags section; without a title they are numbered.
-  for (int i = 0; i < 3; ++i)
-    EXPECT_TRUE(v.Chapters[i].Title.isEmpty() || v.Chapters[i].Title == QStringLiteral("Chapter %1").arg(i + 1))
-        << v.Chapters[i].Title.toStdString();
+  // These chapters have no tags section at all: no title is made up for them.
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(v.Chapters[i].Exists);
+    EXPECT_TRUE(v.Chapters[i].Title.isEmpty()) << v.Chapters[i].Title.toStdString();
+  }
+  EXPECT_EQ(v.Chapters[1].StartTimeMs, 2000);
   EXPECT_EQ(v.Chapters[2].EndTimeMs, 6000);
 }
 

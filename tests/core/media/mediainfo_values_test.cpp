@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <QHash>
+#include <QTemporaryDir>
+
+#include "test_util.h"
 
 #include "media/mediainfo_reader.h"
 
@@ -233,6 +236,22 @@ TEST(MediaInfoValues, NothingKnown) {
   ApplyMediaInfoValues([](int, int, const QString&) { return QString(); }, v);
   EXPECT_EQ(v.NumberOfDataStreams, 0);
   EXPECT_EQ(v.Format, QStringLiteral("kept"));
+}
+
+// A library file that is no library: nothing is loaded and the record stays as it was.
+TEST(MediaInfoValues, BrokenLibraryLeavesRecordAlone) {
+  QTemporaryDir dir;
+  const QString lib = dir.filePath(QStringLiteral("libmediainfo.so.0"));
+  ASSERT_TRUE(test::WriteFile(lib, "not an ELF file"));
+  EXPECT_FALSE(LoadMediaInfoLibrary(lib));
+  EXPECT_FALSE(LoadMediaInfoLibrary(QString()));
+  const QString media = dir.filePath(QStringLiteral("x.wma"));
+  ASSERT_TRUE(test::WriteFile(media, QByteArray(100, 'x')));
+  TVideoFileInfo v;
+  v.Format = QStringLiteral("kept");
+  ReadMediaInfo(media, lib, v);
+  EXPECT_EQ(v.Format, QStringLiteral("kept"));
+  EXPECT_TRUE(v.MediaInfoFull.isEmpty());
 }
 
 }  // namespace
