@@ -8,7 +8,7 @@
 
 #include "config/ini_file.h"
 #include "filelist/file_icons.h"
-#include "platform/numbers.h"
+#include "media/number_text.h"
 
 namespace sonarvo {
 

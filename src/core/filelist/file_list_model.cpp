@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "media/video_file_info.h"
-#include "platform/numbers.h"
+#include "media/number_text.h"
 
 namespace sonarvo {
 
