@@ -1,0 +1,51 @@
+#pragma once
+// What a conversion run (and the rules it calls) shows. The desktop program implements it
+// with windows, the headless front end with terminal output, tests with a recorder. Every
+// member has a do-nothing default so an implementation overrides only what it shows.
+#include <QString>
+
+#include "config/app_params.h"
+
+namespace sonarvo {
+
+class IRunView {
+ public:
+  virtual ~IRunView() = default;
+
+  // A topmost warning box captioned "Sonarvo".
+  virtual void ShowWarning(const QString& /*text*/) {}
+  // The main window is asked to close (ends the program).
+  virtual void CloseMainWindow() {}
+  // The file list row's status cell.
+  virtual void SetRowStatus(int /*row*/, const QString& /*status*/) {}
+
+  // Progress window.
+  virtual void ShowProgressWindow() {}
+  virtual void HideProgressWindow() {}
+  virtual void SetProgressInputFile(const QString& /*path*/) {}
+  virtual void SetProgressOutputFile(const QString& /*path*/) {}
+  virtual void SetProgressStatus(const QString& /*text*/, TColor /*color*/) {}
+  virtual void SetProgressStatusNormal() {}  // painted in the normal window-text colour
+  virtual void SetProgressBar(int /*percent*/) {}
+  virtual void SetProgressDetails(const QString& /*time*/, const QString& /*size*/, const QString& /*bitrate*/,
+                                  const QString& /*speed*/) {}
+  virtual void SetProgressCaption(const QString& /*caption*/) {}
+  virtual void SetAbortCaption(const QString& /*caption*/) {}  // "Abort" during a run, "Close" after
+  virtual bool CloseProgressAfterConversion() const { return false; }
+
+  // The application's title (taskbar entry).
+  virtual void SetApplicationTitle(const QString& /*title*/) {}
+
+  // Main window commands during a run.
+  virtual void DisableAll() {}
+  virtual void EnableAll() {}
+
+  // Error log window.
+  virtual void SetErrorWindowCaption(const QString& /*caption*/) {}
+  virtual void ShowErrorWindow(bool /*bModal*/) {}
+
+  // Lets queued window events run (Abort may be pressed from here).
+  virtual void ProcessPendingEvents() {}
+};
+
+}  // namespace sonarvo
