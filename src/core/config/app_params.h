@@ -90,6 +90,8 @@ inline const QString APP_NAME = QStringLiteral("Sonarvo");
 inline const QString APP_INI_NAME = QStringLiteral("Sonarvo.ini");
 inline const QString APP_PORTABLE_ZIP = QStringLiteral("Sonarvo_PORTABLE.zip");
 inline const QString APP_HOME_URL = QStringLiteral("https://sonarvo.org");
+// The application's title outside a run (the taskbar entry) and in the encoder tag.
+inline const QString APP_TITLE = QStringLiteral("Sonarvo 1.4  [64-bit]");
 inline const QString PREVIEW_SCRIPT_NAME = QStringLiteral("sonarvo_preview.sh");
 
 // Clears every field, then fills the layout paths below exeDir, the colours, flags,
