@@ -189,8 +189,9 @@ bool LoadSettingsFromIni(TAppParams& ap, TSettingsRecords& s, const QSize& scree
   if (top < 0 || top > screen.height()) top = 0;
   mw.Left = left;
   mw.Top = top;
-  mw.Width = ini.ReadInteger(M(), QStringLiteral("Width"), mw.Width);
-  mw.Height = ini.ReadInteger(M(), QStringLiteral("Height"), mw.Height);
+  // The window's minimum size holds whatever the file says.
+  mw.Width = std::max(ini.ReadInteger(M(), QStringLiteral("Width"), mw.Width), kMainWindowMinWidth);
+  mw.Height = std::max(ini.ReadInteger(M(), QStringLiteral("Height"), mw.Height), kMainWindowMinHeight);
   mw.bMaximized = ini.ReadBool(M(), QStringLiteral("Maximized"), mw.bMaximized);
   if (ini.ReadBool(M(), QStringLiteral("RightPanelCollapsed"), false)) mw.bSettingsPanelHidden = true;
 
@@ -295,7 +296,7 @@ bool SaveSettingsToIni(const TAppParams& ap, const TSettingsRecords& s, bool bSt
 void LoadProgressWindowSettings(const QString& iniName, TProgressWindowSettings& p) {
   if (!FileExists(iniName)) return;
   const TIniFile ini(iniName);
-  p.Width = ini.ReadInteger(kIniSectionProgress, QStringLiteral("Width"), p.Width);
+  p.Width = std::max(ini.ReadInteger(kIniSectionProgress, QStringLiteral("Width"), p.Width), kProgressWindowMinWidth);
   p.chCloseAfterConversion =
       ini.ReadBool(kIniSectionProgress, QStringLiteral("CloseAfterConversion"), p.chCloseAfterConversion);
 }

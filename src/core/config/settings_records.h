@@ -78,6 +78,10 @@ struct TListViewOptions {
 // Header height of the list for a font size: 22 pixels below 14 points, 34 from 14 up.
 constexpr int HeaderHeightForFontSize(int fontSize) { return fontSize < 14 ? 22 : 34; }
 
+constexpr int kMainWindowMinWidth = 600;
+constexpr int kMainWindowMinHeight = 340;
+constexpr int kProgressWindowMinWidth = 600;
+
 // The main window: normal bounds, state and the folding panels.
 struct TMainWindowSettings {
   bool bMaximized = false;
