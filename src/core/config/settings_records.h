@@ -65,7 +65,7 @@ constexpr int kListFontSizeMax = 20;
 
 // The file list's look.
 struct TListViewOptions {
-  int RowHeight = 0;     // pixels, 12 to 50
+  int RowHeight = 20;    // pixels, 12 to 50
   QString FontName;
   int FontSize = 8;      // points, 6 to 20
   bool bGridLines = true;
