@@ -19,6 +19,14 @@ QString ReadText(const TIniFile& ini, const QString& key, const QString& def) {
   return ini.ReadString(M(), key, def).trimmed();
 }
 
+// Writes a user's text as one value line: a line break inside it would end the value and
+// start a line of its own (a header or a key of someone else's).
+void WriteText(TIniFile& ini, const QString& key, QString value) {
+  value.replace(QLatin1Char('\r'), QLatin1Char(' '));
+  value.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  ini.WriteString(M(), key, value);
+}
+
 bool IsExistingDirectory(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
 
 // A list index read as an integer; one outside the list leaves the list without a selection.
@@ -181,8 +189,9 @@ bool LoadSettingsFromIni(TAppParams& ap, TSettingsRecords& s, const QSize& scree
   if (top < 0 || top > screen.height()) top = 0;
   mw.Left = left;
   mw.Top = top;
-  mw.Width = ini.ReadInteger(M(), QStringLiteral("Width"), mw.Width);
-  mw.Height = ini.ReadInteger(M(), QStringLiteral("Height"), mw.Height);
+  // The window's minimum size holds whatever the file says.
+  mw.Width = std::max(ini.ReadInteger(M(), QStringLiteral("Width"), mw.Width), kMainWindowMinWidth);
+  mw.Height = std::max(ini.ReadInteger(M(), QStringLiteral("Height"), mw.Height), kMainWindowMinHeight);
   mw.bMaximized = ini.ReadBool(M(), QStringLiteral("Maximized"), mw.bMaximized);
   if (ini.ReadBool(M(), QStringLiteral("RightPanelCollapsed"), false)) mw.bSettingsPanelHidden = true;
 
@@ -231,7 +240,7 @@ bool SaveSettingsToIni(const TAppParams& ap, const TSettingsRecords& s, bool bSt
   const TMetadataControls& md = s.Metadata;
   const TListViewOptions& lv = s.ListView;
 
-  ini.WriteString(M(), QStringLiteral("LanguageIni"), ap.LanguageIni);
+  WriteText(ini, QStringLiteral("LanguageIni"), ap.LanguageIni);
   ini.WriteBool(M(), QStringLiteral("Maximized"), mw.bMaximized);
   // A maximized window keeps the normal bounds saved before it was maximized.
   if (!mw.bMaximized) {
@@ -244,7 +253,7 @@ bool SaveSettingsToIni(const TAppParams& ap, const TSettingsRecords& s, bool bSt
   ini.WriteInteger(M(), QStringLiteral("cbOutputExists"), out.cbOutputExists);
   ini.WriteInteger(M(), QStringLiteral("cbAfterConversion"), out.cbAfterConversion);
   ini.WriteString(M(), QStringLiteral("OutDirMode"), OutDirModeToText(out.cbOutDirMode));
-  ini.WriteString(M(), QStringLiteral("OutDir"), out.cbOutDir);
+  WriteText(ini, QStringLiteral("OutDir"), out.cbOutDir);
   ini.WriteBool(M(), QStringLiteral("KeepFileDates"), out.chKeepDates);
   ini.WriteBool(M(), QStringLiteral("GridLines"), lv.bGridLines);
   ini.WriteBool(M(), QStringLiteral("RowIndicator"), lv.bRowIndicator);
@@ -252,14 +261,14 @@ bool SaveSettingsToIni(const TAppParams& ap, const TSettingsRecords& s, bool bSt
   ini.WriteInteger(M(), QStringLiteral("RowHeight"), lv.RowHeight);
   ini.WriteBool(M(), QStringLiteral("AllowRowMoving"), lv.bAllowRowMoving);
   ini.WriteBool(M(), QStringLiteral("AllowColumnMoving"), lv.bAllowColumnMoving);
-  ini.WriteString(M(), QStringLiteral("ListFontName"), lv.FontName);
+  WriteText(ini, QStringLiteral("ListFontName"), lv.FontName);
   ini.WriteInteger(M(), QStringLiteral("ListFontSize"), lv.FontSize);
   ini.WriteString(M(), QStringLiteral("FileAnalysis"), FileAnalysisToText(ap.FileAnalysis));
   ini.WriteBool(M(), QStringLiteral("OpenFileAfterIconClick"), ap.OpenFileAfterIconClick);
-  ini.WriteString(M(), QStringLiteral("LastDir"), mw.LastDir);
+  WriteText(ini, QStringLiteral("LastDir"), mw.LastDir);
   ini.WriteBool(M(), QStringLiteral("DragAcceptDirectories"), ap.DragAcceptDirectories);
-  ini.WriteString(M(), QStringLiteral("StylesDir"), ap.StylesDir);
-  if (bStyleCatalogueExists) ini.WriteString(M(), QStringLiteral("StyleName"), ap.StyleName);
+  WriteText(ini, QStringLiteral("StylesDir"), ap.StylesDir);
+  if (bStyleCatalogueExists) WriteText(ini, QStringLiteral("StyleName"), ap.StyleName);
   ini.WriteBool(M(), QStringLiteral("fpOutputExpanded"), mw.fpOutputExpanded);
   ini.WriteBool(M(), QStringLiteral("fpProfileExpanded"), mw.fpProfileExpanded);
   ini.WriteBool(M(), QStringLiteral("fpAudioExpanded"), mw.fpAudioExpanded);
@@ -287,7 +296,7 @@ bool SaveSettingsToIni(const TAppParams& ap, const TSettingsRecords& s, bool bSt
 void LoadProgressWindowSettings(const QString& iniName, TProgressWindowSettings& p) {
   if (!FileExists(iniName)) return;
   const TIniFile ini(iniName);
-  p.Width = ini.ReadInteger(kIniSectionProgress, QStringLiteral("Width"), p.Width);
+  p.Width = std::max(ini.ReadInteger(kIniSectionProgress, QStringLiteral("Width"), p.Width), kProgressWindowMinWidth);
   p.chCloseAfterConversion =
       ini.ReadBool(kIniSectionProgress, QStringLiteral("CloseAfterConversion"), p.chCloseAfterConversion);
 }

@@ -65,7 +65,7 @@ constexpr int kListFontSizeMax = 20;
 
 // The file list's look.
 struct TListViewOptions {
-  int RowHeight = 0;     // pixels, 12 to 50
+  int RowHeight = 20;    // pixels, 12 to 50
   QString FontName;
   int FontSize = 8;      // points, 6 to 20
   bool bGridLines = true;
@@ -77,6 +77,10 @@ struct TListViewOptions {
 
 // Header height of the list for a font size: 22 pixels below 14 points, 34 from 14 up.
 constexpr int HeaderHeightForFontSize(int fontSize) { return fontSize < 14 ? 22 : 34; }
+
+constexpr int kMainWindowMinWidth = 600;
+constexpr int kMainWindowMinHeight = 340;
+constexpr int kProgressWindowMinWidth = 600;
 
 // The main window: normal bounds, state and the folding panels.
 struct TMainWindowSettings {

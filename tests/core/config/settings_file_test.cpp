@@ -206,7 +206,11 @@ TEST_F(SettingsFile, ValueEdgeCases) {
       "AACTagsToWrite=ape+id3\n"
       "ListFontName=  Noto Sans  \n"
       "colNo=5,abc,1\n"
-      "colFileName= 3 , 120 , 0 \n");
+      "colFileName= 3 , 120 , 0 \n"
+      "Width=100\n"
+      "Height=-5\n"
+      "[PROGRESS]\n"
+      "Width=20\n");
   TSettingsRecords s = Columns3();
   s.ListView.bGridLines = false;  // a missing "GridLines" shows grid lines whatever the current state
   ASSERT_TRUE(LoadSettingsFromIni(FAp, s, kScreen));
@@ -228,6 +232,11 @@ TEST_F(SettingsFile, ValueEdgeCases) {
   EXPECT_EQ(s.Columns[1].Position, 3);
   EXPECT_EQ(s.Columns[1].Width, 120);
   EXPECT_FALSE(s.Columns[1].Visible);
+  EXPECT_EQ(s.MainWindow.Width, kMainWindowMinWidth);
+  EXPECT_EQ(s.MainWindow.Height, kMainWindowMinHeight);
+  TProgressWindowSettings p;
+  LoadProgressWindowSettings(FAp.IniName, p);
+  EXPECT_EQ(p.Width, kProgressWindowMinWidth);
 }
 
 TEST_F(SettingsFile, LeftIsResetOnlyBeyondOneScreenWidth) {
