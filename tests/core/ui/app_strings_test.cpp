@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "qstring_print.h"
+
 #include <QSet>
 #include <QStringEncoder>
 #include <QTemporaryDir>

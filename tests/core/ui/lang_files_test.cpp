@@ -5,6 +5,8 @@
 //   SONARVO_REGENERATE_LANG=1 build/bin/test_core_ui --gtest_filter='ShippedLanguageFiles.EnglishIsGenerated'
 #include <gtest/gtest.h>
 
+#include "qstring_print.h"
+
 #include <QRegularExpression>
 
 #include "config/ini_file.h"
@@ -63,7 +65,10 @@ TEST(ShippedLanguageFiles, TranslationsAreCompleteWithTheSamePlaceholders) {
       if (!k.bTranslatable) continue;
       ++keys;
       const QString section = QLatin1String(k.Section), key = QLatin1String(k.Key);
-      ASSERT_TRUE(ini.ValueExists(section, key)) << k.Section << "/" << k.Key;
+      if (!ini.ValueExists(section, key)) {
+        ADD_FAILURE() << "missing " << k.Section << "/" << k.Key;
+        continue;
+      }
       const QString value = ini.ReadString(section, key, QString());
       EXPECT_FALSE(value.trimmed().isEmpty()) << k.Key;
       EXPECT_EQ(value, value.trimmed()) << k.Key;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "qstring_print.h"
+
 #include <QTemporaryDir>
 
 #include "config/app_params.h"

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "qstring_print.h"
+
 #include "config/app_params.h"
 
 using namespace sonarvo;
