@@ -173,6 +173,17 @@ QStringList TIniFile::ReadSectionKeys(const QString& section) const {
   return out;
 }
 
+QList<QPair<QString, QString>> TIniFile::ReadSectionPairs(const QString& section) const {
+  QList<QPair<QString, QString>> out;
+  const TSectionIndex* s = FindSection(section);
+  if (!s) return out;
+  for (int i = s->HeaderLine + 1; i <= s->LastLine; ++i) {
+    QString key, value;
+    if (ParseKeyLine(FLines[i], &key, &value)) out.append({key, value.trimmed()});
+  }
+  return out;
+}
+
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
   FModified = true;
   const TSectionIndex* s = FindSection(section);

@@ -8,6 +8,7 @@
 // of the text) and leave every other line untouched; UpdateFile() then replaces the file
 // atomically (temporary file renamed over the old one) and fails silently.
 #include <QHash>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -36,6 +37,9 @@ class TIniFile {
   bool ReadBool(const QString& section, const QString& key, bool def) const;  // any non-zero integer
   QStringList ReadSections() const;
   QStringList ReadSectionKeys(const QString& section) const;
+  // Every key=value line of the section in text order, values trimmed; a key that occurs
+  // twice gives two pairs, each with its own value. Empty for a missing section.
+  QList<QPair<QString, QString>> ReadSectionPairs(const QString& section) const;
 
   void WriteString(const QString& section, const QString& key, const QString& value);
   void WriteInteger(const QString& section, const QString& key, int value);
