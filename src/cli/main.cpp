@@ -5,6 +5,9 @@
 
 #include "auxwindows/tools_info.h"
 #include "config/app_params.h"
+#include "conversion/console_runner.h"
+#include "media/file_info_report.h"
+#include "platform/paths.h"
 
 using namespace sonarvo;
 
@@ -49,6 +52,33 @@ int main(int argc, char** argv) {
     show("ffprobe", FindFFprobe(AppParams));
     show("MediaInfo", FindMediaInfoDll(AppParams));
     return AppParams.ffmpeg.isEmpty() ? 2 : 0;
+  }
+  if (const qsizetype at = args.indexOf(QStringLiteral("--info")); at >= 0) {
+    QTextStream err(stderr);
+    if (at + 1 >= args.size()) {
+      err << "sonarvo-cli: --info needs a file name\n";
+      return 2;
+    }
+    const QString file = ExpandFileName(args[at + 1]);
+    if (!FileExists(file)) {
+      err << "sonarvo-cli: no such file: " << args[at + 1] << "\n";
+      return 2;
+    }
+    InitAppParams(AppParams);
+    FindFFplay(AppParams);
+    FindFFprobe(AppParams);
+    FindMediaInfoDll(AppParams);
+    if (FindFFmpeg(AppParams).isEmpty()) {
+      err << FFmpegNotExistsMessage(DefaultFFmpegNotExistsText()) << "\n";
+      return 2;
+    }
+    try {
+      out << ToTerminalLines(GetFileInfoReport(file, AppParams)) << "\n";
+    } catch (const EOSError& e) {
+      err << "sonarvo-cli: " << e.what() << "\n";
+      return 2;
+    }
+    return 0;
   }
   if (args.contains(QStringLiteral("--tools-info"))) {
     InitAppParams(AppParams);

@@ -3,6 +3,9 @@
 #include <QStringList>
 
 #include "auxwindows/file_checksums.h"
+#include "auxwindows/tools_info.h"
+#include "media/banner_parser.h"
+#include "media/ffprobe_report.h"
 #include "ui/message_text.h"
 
 namespace sonarvo {
@@ -65,6 +68,15 @@ QString GetInfoAsText(const TFileInfoReportInput& in) {
   if (!in.FFprobeText.isEmpty()) l << QString() << SEPARATOR << QStringLiteral("FFprobe") << QString() << in.FFprobeText;
   l << QString() << SEPARATOR << QStringLiteral("TOOLS INFO") << QString() << in.ToolsReport;
   return l.join(CRLF);
+}
+
+QString GetFileInfoReport(const QString& fileName, const TAppParams& ap) {
+  TFileInfoReportInput in = FileInfoReportInputFor(GetVideoFileInfo(fileName, ap.ffmpeg));
+  TFFProbe probe;
+  probe.ReadFile(ap.ffprobe, in.FullFileName);
+  in.FFprobeText = probe.AsText(QStringLiteral("  "));
+  in.ToolsReport = GetToolsInfo(ap, FILE_REPORT_TOOLS_LABEL_WIDTH);
+  return GetInfoAsText(in);
 }
 
 }  // namespace sonarvo

@@ -36,4 +36,10 @@ TFileInfoReportInput FileInfoReportInputFor(const TVideoFileInfo& vfi);
 // bytes long (by the analysed size); a file that cannot be read gets no CRC32 line.
 QString GetInfoAsText(const TFileInfoReportInput& in);
 
+// The whole report for fileName without a window: analyses it with GetVideoFileInfo (ffmpeg of ap,
+// MediaInfo from AppParams.MediaInfoDll), reads FFprobe's report (ffprobe of ap, two-blank
+// indentation) and appends the tools report of ap. The tools must already be located. Raises
+// EOSError only when a tool cannot be started.
+QString GetFileInfoReport(const QString& fileName, const TAppParams& ap);
+
 }  // namespace sonarvo

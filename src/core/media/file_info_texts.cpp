@@ -12,12 +12,12 @@ namespace {
 const QString CRLF = QStringLiteral("\r\n");
 
 // The value of the first pair with that key (keys compare without regard to case); *found says
-// whether the key was there at all.
+// whether the key was there at all (FFPairValue cannot tell an empty value from a missing key).
 QString PairValue(const TFFPairList& pairs, const QString& key, bool* found) {
-  for (const auto& p : pairs)
-    if (p.first.compare(key, Qt::CaseInsensitive) == 0) {
+  for (const TFFPair& p : pairs)
+    if (p.Key.compare(key, Qt::CaseInsensitive) == 0) {
       *found = true;
-      return p.second;
+      return p.Value;
     }
   *found = false;
   return {};
@@ -27,21 +27,17 @@ void AddPairs(QList<TFFProbeTreeRow>& rows, const QString& title, const TFFPairL
               TInfoRowKind kind) {
   if (pairs.isEmpty()) return;
   rows.append({level, title, kind});
-  for (const auto& p : pairs) rows.append({level + 1, p.first + QStringLiteral(": ") + p.second, kind});
+  for (const TFFPair& p : pairs) rows.append({level + 1, p.Key + QStringLiteral(": ") + p.Value, kind});
 }
 
-TInfoRowKind StreamKind(const TFFProbeTreeSource::TStream& s) {
-  // The stream's type follows its codec_type; a repeated key counts with its last occurrence.
-  TInfoRowKind kind = irkNone;
-  for (const auto& p : s.Info) {
-    if (p.first.toLower() != QLatin1String("codec_type")) continue;
-    const QString t = p.second.toLower();
-    kind = t == QLatin1String("audio")      ? irkAudio
-           : t == QLatin1String("video")    ? irkVideo
-           : t == QLatin1String("subtitle") ? irkSubtitle
-                                            : irkNone;
+TInfoRowKind StreamKind(TFFStreamType type) {
+  switch (type) {
+    case ffstAudio: return irkAudio;
+    case ffstVideo: return irkVideo;
+    case ffstSubtitle: return irkSubtitle;
+    case ffstUnknown: break;
   }
-  return kind;
+  return irkNone;
 }
 
 }  // namespace
@@ -166,37 +162,37 @@ QString DataStreamsTitle(const TFileInfoReportStrings& s) {
   return QStringLiteral("  ") + caption + QStringLiteral("   (FFmpeg)");
 }
 
-QList<TFFProbeTreeRow> GetFFProbeTreeRows(const TFFProbeTreeSource& src) {
+QList<TFFProbeTreeRow> GetFFProbeTreeRows(const TFFProbe& probe) {
   QList<TFFProbeTreeRow> rows;
   bool found = false;
   QString format = QStringLiteral("FORMAT");
-  const QString formatName = PairValue(src.FormatInfo, QStringLiteral("format_name"), &found);
+  const QString formatName = PairValue(probe.Format.FormatInfo, QStringLiteral("format_name"), &found);
   if (found) format += QStringLiteral(" - ") + formatName;
   rows.append({0, format, irkFormat});
-  AddPairs(rows, QStringLiteral("Info"), src.FormatInfo, 1, irkFormat);
-  AddPairs(rows, QStringLiteral("Tags"), src.FormatTags, 1, irkFormat);
+  AddPairs(rows, QStringLiteral("Info"), probe.Format.FormatInfo, 1, irkFormat);
+  AddPairs(rows, QStringLiteral("Tags"), probe.Format.FormatTags, 1, irkFormat);
 
-  rows.append({0, QStringLiteral("STREAMS (%1)").arg(src.Streams.size()), irkNone});
-  for (qsizetype i = 0; i < src.Streams.size(); ++i) {
-    const TFFProbeTreeSource::TStream& s = src.Streams[i];
+  rows.append({0, QStringLiteral("STREAMS (%1)").arg(probe.Streams.Items.size()), irkNone});
+  for (qsizetype i = 0; i < probe.Streams.Items.size(); ++i) {
+    const TFFStream& s = probe.Streams.Items[i];
     QString text = QStringLiteral("Stream %1").arg(i + 1);
-    const QString type = PairValue(s.Info, QStringLiteral("codec_type"), &found);
+    const QString type = PairValue(s.StreamInfo, QStringLiteral("codec_type"), &found);
     if (found) text += QStringLiteral(" - ") + type;
-    const QString codec = PairValue(s.Info, QStringLiteral("codec_name"), &found);
+    const QString codec = PairValue(s.StreamInfo, QStringLiteral("codec_name"), &found);
     if (found) text += QStringLiteral(" - ") + codec;
-    const TInfoRowKind kind = StreamKind(s);
+    const TInfoRowKind kind = StreamKind(s.StreamType);
     rows.append({1, text, kind});
-    AddPairs(rows, QStringLiteral("Info"), s.Info, 2, kind);
-    AddPairs(rows, QStringLiteral("Disposition"), s.Disposition, 2, kind);
-    AddPairs(rows, QStringLiteral("Tags"), s.Tags, 2, kind);
+    AddPairs(rows, QStringLiteral("Info"), s.StreamInfo, 2, kind);
+    AddPairs(rows, QStringLiteral("Disposition"), s.StreamDisposition, 2, kind);
+    AddPairs(rows, QStringLiteral("Tags"), s.StreamTags, 2, kind);
   }
 
-  if (!src.Chapters.isEmpty()) {
-    rows.append({0, QStringLiteral("CHAPTERS %1").arg(src.Chapters.size()), irkChapters});
-    for (qsizetype i = 0; i < src.Chapters.size(); ++i) {
+  if (!probe.Chapters.Items.isEmpty()) {
+    rows.append({0, QStringLiteral("CHAPTERS %1").arg(probe.Chapters.Items.size()), irkChapters});
+    for (qsizetype i = 0; i < probe.Chapters.Items.size(); ++i) {
       rows.append({1, QStringLiteral("Chapter %1").arg(i + 1), irkChapters});
-      AddPairs(rows, QStringLiteral("Info"), src.Chapters[i].Info, 2, irkChapters);
-      AddPairs(rows, QStringLiteral("Tags"), src.Chapters[i].Tags, 2, irkChapters);
+      AddPairs(rows, QStringLiteral("Info"), probe.Chapters.Items[i].ChapterInfo, 2, irkChapters);
+      AddPairs(rows, QStringLiteral("Tags"), probe.Chapters.Items[i].ChapterTags, 2, irkChapters);
     }
   }
   return rows;

@@ -3,11 +3,11 @@
 // of the data-stream table and of the FFprobe tree with their colour kinds. The window and the
 // saved report are both built from these functions, so they always agree.
 #include <QList>
-#include <QPair>
 #include <QString>
 #include <QStringList>
 
 #include "config/app_params.h"
+#include "media/ffprobe_report.h"
 #include "media/video_file_info.h"
 
 namespace sonarvo {
@@ -122,24 +122,6 @@ QList<TDataStreamRow> GetDataStreamRows(const TVideoFileInfo& vfi);
 // The table's title: "  Data streams   (FFmpeg)".
 QString DataStreamsTitle(const TFileInfoReportStrings& s);
 
-// FFprobe's report as ordered key/value lists, the source of the FFprobe tree.
-using TFFPairList = QList<QPair<QString, QString>>;
-struct TFFProbeTreeSource {
-  struct TStream {
-    TFFPairList Info;
-    TFFPairList Disposition;
-    TFFPairList Tags;
-  };
-  struct TChapter {
-    TFFPairList Info;
-    TFFPairList Tags;
-  };
-  TFFPairList FormatInfo;
-  TFFPairList FormatTags;
-  QList<TStream> Streams;
-  QList<TChapter> Chapters;
-};
-
 // One row of the FFprobe tree in display order; Level 0 rows are the top nodes and every other
 // row belongs to the nearest row above it with a smaller level.
 struct TFFProbeTreeRow {
@@ -147,6 +129,7 @@ struct TFFProbeTreeRow {
   QString Text;
   TInfoRowKind Kind = irkNone;
 };
-QList<TFFProbeTreeRow> GetFFProbeTreeRows(const TFFProbeTreeSource& src);
+// The rows the window's FillDetailList puts into its tree, from a read TFFProbe.
+QList<TFFProbeTreeRow> GetFFProbeTreeRows(const TFFProbe& probe);
 
 }  // namespace sonarvo

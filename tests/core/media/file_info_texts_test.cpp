@@ -142,15 +142,17 @@ TEST(FileInfoTexts, StreamSelector) {
 }
 
 TEST(FileInfoTexts, FFprobeTree) {
-  TFFProbeTreeSource src;
-  src.FormatInfo = {{"filename", "/a/x.mka"}, {"format_name", "matroska,webm"}};
-  src.FormatTags = {{"ENCODER", "Lavf59"}};
-  src.Streams.append(TFFProbeTreeSource::TStream{{{"index", "0"}, {"codec_name", "vorbis"}, {"codec_type", "audio"}}, {{"default", "1"}}, {}});
-  src.Streams.append(TFFProbeTreeSource::TStream{{{"codec_type", "video"}}, {}, {{"language", "eng"}}});
-  src.Streams.append(TFFProbeTreeSource::TStream{{{"codec_type", "Subtitle"}, {"codec_name", "ass"}}, {}, {}});
-  src.Streams.append(TFFProbeTreeSource::TStream{{{"codec_name", "bin_data"}, {"codec_type", "data"}}, {}, {}});
-  src.Chapters.append(TFFProbeTreeSource::TChapter{{{"id", "0"}}, {{"title", "Opening"}}});
-  const QList<TFFProbeTreeRow> rows = GetFFProbeTreeRows(src);
+  // Report sections as ffprobe prints them with -print_format ini.
+  TFFProbe probe;
+  probe.Format.ParseIniString(QStringLiteral("[format]\nfilename=/a/x.mka\nformat_name=matroska,webm\n"
+                                             "[format.tags]\nENCODER=Lavf59\n"));
+  probe.Streams.ParseIniString(QStringLiteral(
+      "[streams.stream.0]\nindex=0\ncodec_name=vorbis\ncodec_type=audio\n[streams.stream.0.disposition]\ndefault=1\n"
+      "[streams.stream.1]\ncodec_type=video\n[streams.stream.1.tags]\nlanguage=eng\n"
+      "[streams.stream.2]\ncodec_type=Subtitle\ncodec_name=ass\n"
+      "[streams.stream.3]\ncodec_name=bin_data\ncodec_type=data\n"));
+  probe.Chapters.ParseIniString(QStringLiteral("[chapters.chapter.0]\nid=0\n[chapters.chapter.0.tags]\ntitle=Opening\n"));
+  const QList<TFFProbeTreeRow> rows = GetFFProbeTreeRows(probe);
   const QList<TFFProbeTreeRow> expected = {
       {0, "FORMAT - matroska,webm", irkFormat},
       {1, "Info", irkFormat},
@@ -194,7 +196,7 @@ TEST(FileInfoTexts, FFprobeTree) {
     EXPECT_EQ(rows[i].Kind, expected[i].Kind);
   }
   // Nothing read: the two fixed nodes only, and no chapter node.
-  const QList<TFFProbeTreeRow> none = GetFFProbeTreeRows({});
+  const QList<TFFProbeTreeRow> none = GetFFProbeTreeRows(TFFProbe());
   ASSERT_EQ(none.size(), 2);
   EXPECT_EQ(none[0].Text, QStringLiteral("FORMAT"));
   EXPECT_EQ(none[1].Text, QStringLiteral("STREAMS (0)"));
