@@ -67,7 +67,8 @@ TGeneralInfoTexts GetGeneralInfoTexts(const TVideoFileInfo& vfi) {
   TGeneralInfoTexts t;
   const QFileInfo fi(vfi.FileName);
   t.FileName = fi.fileName();
-  t.Directory = vfi.FileName.isEmpty() ? QString() : CleanPathSlashes(fi.path());
+  // The directory label must rebuild the full path, so a relative name gets its absolute directory.
+  if (!vfi.FileName.isEmpty()) t.Directory = CleanPathSlashes(fi.isRelative() ? fi.absolutePath() : fi.path());
   t.FileSize = FileInfoSizeText(vfi.FileSize) + QStringLiteral(" (") + IntToStrEx(vfi.FileSize, QLatin1Char(' ')) +
                QStringLiteral(" bytes)");
   t.Duration = vfi.DurationStr;

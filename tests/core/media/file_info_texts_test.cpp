@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QTemporaryDir>
 
 #include "auxwindows/file_checksums.h"
@@ -94,6 +95,9 @@ TEST(FileInfoTexts, LabelTexts) {
   EXPECT_EQ(FileNameFromLabels(QStringLiteral("/"), QStringLiteral("x.wma")), QStringLiteral("/x.wma"));
   EXPECT_EQ(FileNameFromLabels(QStringLiteral("/a/."), QStringLiteral("x.wma")), QStringLiteral("/a/x.wma"));
   EXPECT_EQ(FileInfoSizeText(5), QStringLiteral("5 bytes"));
+  const TGeneralInfoTexts rel = GetGeneralInfoTexts(SampleRecord(QStringLiteral("song.wma")));
+  EXPECT_EQ(FileNameFromLabels(rel.Directory, rel.FileName), QDir::current().absoluteFilePath(QStringLiteral("song.wma")));
+  EXPECT_TRUE(GetGeneralInfoTexts(TVideoFileInfo()).Directory.isEmpty());
 
   TAudioStreamTexts a = GetAudioStreamTexts(vfi.AudioStreams[0]);
   EXPECT_EQ(a.Codec, QStringLiteral("WMA (ID: 161)"));
