@@ -111,6 +111,10 @@ TAudioStreamSelector GetAudioStreamSelector(const TVideoFileInfo& vfi, int audio
   return s;
 }
 
+// MediaInfo's text report pads every name to one wide column, for example
+//   General
+//   Complete name                            : /music/song.wma
+//   Format                                   : Windows Media
 QString MediaInfoPageText(const QString& mediaInfoFull) {
   const QString text = mediaInfoFull.trimmed();
   if (text.isEmpty()) return {};
