@@ -13,7 +13,7 @@ namespace sonarvo {
 // Files above this size get no CRC32 line: reading them would hold up the report too long.
 constexpr int64_t FILE_REPORT_CRC_LIMIT = 314572800;  // 300 MiB
 
-inline const QString FILE_REPORT_PROGRAM_TITLE = QStringLiteral("Sonarvo 1.4  [64-bit]");
+inline const QString FILE_REPORT_PROGRAM_TITLE = APP_TITLE;
 
 struct TFileInfoReportInput {
   QString FullFileName;               // the file, as rebuilt from the window's top labels

@@ -5,7 +5,7 @@
 //   SONARVO_REGENERATE_LANG=1 build/bin/test_core_ui --gtest_filter='ShippedLanguageFiles.EnglishIsGenerated'
 #include <gtest/gtest.h>
 
-#include "qstring_print.h"
+#include "test_util.h"
 
 #include <QRegularExpression>
 

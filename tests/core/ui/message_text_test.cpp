@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "qstring_print.h"
+#include "test_util.h"
 
 #include "config/app_params.h"
 
