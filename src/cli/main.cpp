@@ -1,5 +1,5 @@
-// sonarvo-cli: the headless front end. For now it reports where the tools were found;
-// conversions on the command line arrive with the run loop.
+// sonarvo-cli: the headless front end for scripts and servers. The same switches as the
+// desktop program's command line, the same core run, progress and errors on the terminal.
 #include <QCoreApplication>
 #include <QTextStream>
 
@@ -8,19 +8,35 @@
 #include "conversion/console_runner.h"
 #include "media/file_info_report.h"
 #include "platform/paths.h"
+#include "run_command.h"
 
 using namespace sonarvo;
 
 static void PrintHelp(QTextStream& out) {
-  out << "Usage: sonarvo-cli [--help] [--version] [--tools] [--tools-info] [--info FILE]\n"
+  out << "Usage: sonarvo-cli [SWITCHES] FILE|LIST.lst ...\n"
+         "       sonarvo-cli --info FILE | --tools-info | --tools | --help | --version\n"
          "\n"
-         "Batch audio converter (WMA, WMV, ASF and other media to MP3, WAV or the original stream).\n"
+         "Converts the named files (WMA, WMV and ASF; any media file when AcceptAllMediaFiles=1 is set\n"
+         "in Sonarvo.ini) with the settings of the last-used profile, then Sonarvo.ini, then the switches.\n"
+         "Neither file is written.\n"
          "\n"
+         "Switches (any letter case):\n"
+         "  -PROFILE=NAME        load profiles/NAME.ini (or a profile file path); -PROFILE=Default\n"
+         "  -OUTDIR=DIR          write the outputs into DIR (created when missing)\n"
+         "  -OUTFILE=NAME        name of the output file\n"
+         "  -OVERWRITE=RENAME|OVERWRITE|SKIP   what to do when an output exists (also 0, 1, 2)\n"
+         "  -SILENT[=0|1|2]      2: no error log on stderr\n"
+         "  -FFMPEG=PATH  -FFPLAY=PATH  -MEDIAINFO=PATH  -TOOLS=DIR   tools to use\n"
+         "  --save-script=FILE   write a shell script with the FFmpeg commands instead of converting\n"
+         "\n"
+         "  --info FILE   show the file information report of FILE\n"
+         "  --tools-info  show size, checksums, binary type and version of each tool\n"
+         "  --tools       show where ffmpeg, ffplay, ffprobe and libmediainfo were found\n"
          "  --help        show this help and exit\n"
          "  --version     show the version and exit\n"
-         "  --tools       show where ffmpeg, ffplay, ffprobe and libmediainfo were found\n"
-         "  --tools-info  show size, checksums, binary type and version of each tool\n"
-         "  --info FILE   show the file information report of FILE\n";
+         "\n"
+         "Exit status: 0 every job converted or skipped, 1 a job failed, 2 nothing could run,\n"
+         "130 interrupted (Ctrl+C ends the current job cleanly; a second Ctrl+C ends FFmpeg at once).\n";
 }
 
 // The reports break lines with CR LF like the files the program saves; a terminal wants LF.
@@ -34,6 +50,11 @@ int main(int argc, char** argv) {
   QTextStream out(stdout);
   const QStringList args = app.arguments().mid(1);
   if (args.isEmpty() || args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+    if (args.isEmpty()) {
+      QTextStream err(stderr);
+      PrintHelp(err);
+      return 2;
+    }
     PrintHelp(out);
     return 0;
   }
@@ -89,6 +110,5 @@ int main(int argc, char** argv) {
     out << ToTerminalLines(GetToolsInfo(AppParams)) << "\n";
     return 0;
   }
-  QTextStream(stderr) << "sonarvo-cli: unknown arguments; see --help\n";
-  return 2;
+  return RunConversion(args);
 }

@@ -8,6 +8,19 @@
 
 namespace sonarvo {
 
+// How one job of a run ended, for views that list jobs (the headless front end).
+struct TJobReport {
+  int JobNo = 0;
+  int Row = -1;
+  QString Input;
+  QString Output;
+  QString Status;          // as the row's status cell shows it
+  uint32_t ExitCode = 0;
+  bool bSkipped = false;
+  bool bFailed = false;    // FFmpeg ended with a code other than 0
+  bool bAborted = false;
+};
+
 class IRunView {
  public:
   virtual ~IRunView() = default;
@@ -43,6 +56,9 @@ class IRunView {
   // Error log window.
   virtual void SetErrorWindowCaption(const QString& /*caption*/) {}
   virtual void ShowErrorWindow(bool /*bModal*/) {}
+
+  // A job has ended (also a skipped one); not called in batch-script mode.
+  virtual void JobFinished(const TJobReport& /*report*/) {}
 
   // Lets queued window events run (Abort may be pressed from here).
   virtual void ProcessPendingEvents() {}

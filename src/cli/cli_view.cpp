@@ -1,0 +1,86 @@
+#include "cli_view.h"
+
+#include <QFileInfo>
+#include <cstdio>
+
+#include "conversion/conversion_run.h"
+
+namespace sonarvo {
+
+volatile int g_InterruptCount = 0;
+
+TCliView::TCliView(bool bLiveProgress, bool bQuiet) : FLive(bLiveProgress), FQuiet(bQuiet), FErr(stderr), FOut(stdout) {}
+
+void TCliView::EndLiveLine() {
+  if (!FLineShown) return;
+  FErr << "\r\033[K";
+  FErr.flush();
+  FLineShown = false;
+}
+
+void TCliView::DrawLiveLine() {
+  if (!FLive || !FRun) return;
+  QString line = QStringLiteral("[%1/%2] %3  %4%").arg(FRun->CurrentJobNo).arg(FRun->TotalJobs)
+                     .arg(QFileInfo(FInput).fileName()).arg(FPercent, 3);
+  if (!FTime.isEmpty()) line += QStringLiteral("  ") + FTime;
+  if (!FSpeed.isEmpty()) line += QStringLiteral("  ") + FSpeed;
+  FErr << "\r\033[K" << line;
+  FErr.flush();
+  FLineShown = true;
+}
+
+void TCliView::ShowWarning(const QString& text) {
+  EndLiveLine();
+  FErr << "sonarvo-cli: " << QString(text).replace(QLatin1Char('\n'), QStringLiteral("\n  ")) << "\n";
+  FErr.flush();
+}
+
+void TCliView::SetProgressInputFile(const QString& path) {
+  FInput = path;
+  FPercent = 0;
+  FTime.clear();
+  FSpeed.clear();
+  DrawLiveLine();
+}
+
+void TCliView::SetProgressBar(int percent) {
+  FPercent = percent;
+  DrawLiveLine();
+}
+
+void TCliView::SetProgressDetails(const QString& time, const QString& /*size*/, const QString& /*bitrate*/,
+                                  const QString& speed) {
+  FTime = time;
+  FSpeed = speed;
+  DrawLiveLine();
+}
+
+void TCliView::JobFinished(const TJobReport& r) {
+  if (r.bSkipped)
+    ++FSkipped;
+  else if (r.bFailed || r.bAborted)
+    ++FFailed;
+  else
+    ++FSucceeded;
+  EndLiveLine();
+  if (FQuiet) return;
+  const QString status = r.Status.isEmpty() ? QStringLiteral("OK") : r.Status;
+  if (FLive)
+    FErr << QStringLiteral("[%1/%2] %3 -> %4: %5\n").arg(r.JobNo).arg(FRun ? FRun->TotalJobs : 0).arg(r.Input, r.Output, status);
+  else
+    FOut << r.Input << "\t" << r.Output << "\t" << status << "\n";
+  FErr.flush();
+  FOut.flush();
+}
+
+void TCliView::ProcessPendingEvents() {
+  static int handled = 0;
+  if (!FRun || g_InterruptCount == handled) return;
+  handled = g_InterruptCount;
+  if (handled == 1)
+    FRun->Abort();
+  else
+    FRun->AbortTimerExpired();  // a second Ctrl+C: end FFmpeg now
+}
+
+}  // namespace sonarvo

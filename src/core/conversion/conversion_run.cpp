@@ -1,0 +1,340 @@
+#include "conversion/conversion_run.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QThread>
+#include <algorithm>
+
+#include "conversion/batch_script.h"
+#include "conversion/console_runner.h"
+#include "conversion/encoding_params.h"
+#include "conversion/ffmpeg_output.h"
+#include "conversion/metadata_step.h"
+#include "conversion/output_naming.h"
+#include "filelist/file_list_model.h"
+#include "media/banner_parser.h"
+#include "platform/paths.h"
+#include "ui/message_text.h"
+
+namespace sonarvo {
+
+namespace {
+
+constexpr int kRepaintPauseMs = 150;
+constexpr int kForcedQuitWaitMs = 500;
+
+// Restores the runner's process-wide hooks however the run is left.
+class TRunnerHooksGuard {
+ public:
+  explicit TRunnerHooksGuard(TRunnerHooks hooks) : FSaved(RunnerHooks) { RunnerHooks = std::move(hooks); }
+  ~TRunnerHooksGuard() { RunnerHooks = FSaved; }
+
+ private:
+  TRunnerHooks FSaved;
+};
+
+struct TFileTimes {
+  QDateTime Accessed;
+  QDateTime Modified;
+};
+
+bool ReadFileTimes(const QString& path, TFileTimes& t) {
+  const QFileInfo fi(path);
+  if (!fi.exists()) return false;
+  t.Accessed = fi.lastRead();
+  t.Modified = fi.lastModified();
+  return t.Accessed.isValid() && t.Modified.isValid();
+}
+
+// Access and modification times; a birth time cannot be set on Linux.
+void WriteFileTimes(const QString& path, const TFileTimes& t) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadWrite)) return;
+  f.setFileTime(t.Accessed, QFileDevice::FileAccessTime);
+  f.setFileTime(t.Modified, QFileDevice::FileModificationTime);
+}
+
+}  // namespace
+
+TConversionRun::TConversionRun(TFileListModel& list, const TEncoderControls& ec, const TOutputControls& oc,
+                               const TMetadataControls& mc, TAppParams& ap, IRunView& view, TErrorLog& log)
+    : FList(list), FControls(ec), FOutput(oc), FMetadata(mc), FApp(ap), FView(view), FLog(log) {
+  DesktopDir = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+  MusicDir = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+  DocumentsDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+void TConversionRun::Pause150() {
+  if (bRepaintPauses && FProgressShown) QThread::msleep(kRepaintPauseMs);
+}
+
+void TConversionRun::Abort() {
+  if (bAbortRequested) return;
+  if (bConverting) {
+    SendToConsoleProcess(QStringLiteral("q"));
+    FAbortTimer.start();
+    bAbortRequested = true;
+  } else {
+    FView.HideProgressWindow();
+  }
+}
+
+void TConversionRun::AbortTimerExpired() {
+  if (bAbortRequested) bAbortForced = true;
+}
+
+void TConversionRun::CheckAbortTimer() {
+  if (bAbortRequested && !bAbortForced && FAbortTimer.isValid() && FAbortTimer.elapsed() >= AbortTimeoutMs)
+    AbortTimerExpired();
+}
+
+void TConversionRun::ForceEndIfRequested() {
+  if (!bAbortForced || RunningProcess.ProcessId == 0) return;
+  if (SendToConsoleProcess(QStringLiteral("q"))) QThread::msleep(kForcedQuitWaitMs);
+  const QString ffmpeg = FindFFmpeg(FApp);
+  if (!ffmpeg.isEmpty()) TerminateApp(ffmpeg);
+}
+
+// FFmpeg that ignores "q" and prints nothing would never reach the line handler: the silent
+// moments check the abort timer too.
+void TConversionRun::OnIdle() {
+  FView.ProcessPendingEvents();
+  CheckAbortTimer();
+  ForceEndIfRequested();
+}
+
+void TConversionRun::OnConsoleLine() {
+  FView.ProcessPendingEvents();
+  CheckAbortTimer();
+  ForceEndIfRequested();
+  const TFFmpegProgress p = ParseFFmpegProgress(ConsoleOutput, DurationSec);
+  if (p.bFrozen) return;
+  if (p.Percent > 0) {
+    FView.SetProgressBar(p.Percent);
+    FView.SetProgressStatus(QStringLiteral("%1 %2 / %3  ::::  %4 %5 %")
+                                .arg(Texts.ConvertingFile)
+                                .arg(CurrentJobNo)
+                                .arg(TotalJobs)
+                                .arg(Texts.ConversionComplete)
+                                .arg(p.Percent),
+                            0);
+    FView.SetApplicationTitle(
+        QStringLiteral("%1 / %2  ::::  %3% %4").arg(CurrentJobNo).arg(TotalJobs).arg(p.Percent).arg(APP_TITLE));
+    FView.SetProgressCaption(
+        QStringLiteral("%1 %2% (%3 / %4)").arg(Texts.lblProgress).arg(p.Percent).arg(CurrentJobNo).arg(TotalJobs));
+  }
+  const QString time =
+      p.TimeText.isEmpty() ? QString()
+                           : p.TimeText + QStringLiteral(" / ") +
+                                 MsToTimeStr(static_cast<int32_t>(std::clamp<int64_t>(DurationSec * 1000, 0, INT32_MAX)), true);
+  FView.SetProgressDetails(time, p.SizeText, p.BitrateText, p.SpeedText);
+}
+
+void TConversionRun::CleanUp() {
+  FilterConsoleOutput(ConsoleOutput);
+  bConverting = false;
+  FView.EnableAll();
+  FView.SetApplicationTitle(APP_TITLE);
+  FView.SetProgressCaption(Texts.ProgressCaption);
+  bAbortRequested = false;
+  if (FView.CloseProgressAfterConversion()) FView.HideProgressWindow();
+}
+
+TRunSummary TConversionRun::actConvertExecute() {
+  TRunSummary summary;
+  const TRunnerHooksGuard hooks(TRunnerHooks{[this](uint32_t, const QString&) { OnConsoleLine(); },
+                                             [this] { OnIdle(); }});
+  const TRunParams& rp = FApp.RunParams;
+
+  bAbortForced = false;
+  bAbortRequested = false;
+  bConverting = true;
+  ErrorCount = 0;
+  FLog.Clear();
+  EncodingParams.StartOffsetMs = 0;
+  FApp.KeepFileDates = FOutput.chKeepDates;
+  FView.SetErrorWindowCaption(Texts.Errors);
+
+  TEncodingInputs enc;
+  enc.Controls = &FControls;
+  enc.FileInfo = &CurrentFileInfo;
+  enc.List = &FList;
+  enc.App = &FApp;
+  enc.View = &FView;
+  enc.AutoText = Texts.Auto;
+  GetEncodingParams(EncodingParams, enc, false, -1);
+  FView.DisableAll();
+
+  TBatchScript script;
+  const QString ffmpeg = FindFFmpeg(FApp);
+  if (!FileExists(ffmpeg)) {
+    FView.ShowWarning(FFmpegNotExistsMessage(Texts.FFmpegNotExists));
+    CleanUp();
+    summary.bEarlyExit = true;
+    return summary;
+  }
+  script.Start(ffmpeg);
+
+  FView.SetProgressBar(0);
+  FView.SetAbortCaption(Texts.Abort);
+  TotalJobs = FList.GetNgCheckedCount();
+  CurrentJobNo = 0;
+  summary.TotalJobs = TotalJobs;
+  if (TotalJobs == 0) {
+    CleanUp();
+    summary.bEarlyExit = true;
+    return summary;
+  }
+  FProgressShown = !bBatchMode && !(rp.bAutoConvert && rp.Silent >= 1);
+  if (FProgressShown) FView.ShowProgressWindow();
+
+  TNamingInputs naming;
+  naming.List = &FList;
+  naming.Output = &FOutput;
+  naming.App = &FApp;
+  naming.View = &FView;
+  naming.bBatchMode = bBatchMode;
+  naming.SkippedText = Texts.Skipped;
+  naming.OKOverwrittenText = Texts.OKOverwritten;
+  naming.OKRenamedText = Texts.OKRenamed;
+  naming.CantCreateDirectoryText = Texts.CantCreateDirectory;
+  naming.DesktopDir = DesktopDir;
+  naming.MusicDir = MusicDir;
+  naming.DocumentsDir = DocumentsDir;
+
+  for (int row = 0; row < FList.RowCount(); ++row) {
+    if (!FList.IsChecked(row)) continue;
+    Pause150();
+    ++CurrentJobNo;
+    QString status;
+
+    const QString input = CleanPathSlashes(FList.GetNgFullFileName(row));
+    ClearVideoFileInfo(CurrentFileInfo);
+    GetVideoFileInfo(input, ffmpeg, CurrentFileInfo);
+    const bool bChapter = FList.IsChapterRow(row);
+    Pause150();
+    FView.SetProgressInputFile(input);
+    FView.SetProgressStatusNormal();
+
+    const QString ext = GetExt(true, FControls, CurrentFileInfo);
+    QString errorText;
+    const QString output = GetOutputFileName(naming, row, ext, bChapter, status, errorText);
+    if (errorText == SKIP_ERROR_TEXT) {
+      ++summary.Skipped;
+      if (!bBatchMode) FView.JobFinished(TJobReport{CurrentJobNo, row, input, output, status, 0, true, false, false});
+      continue;
+    }
+    if (!errorText.isEmpty()) {
+      FView.ShowWarning(errorText);
+      CleanUp();
+      summary.bEarlyExit = true;
+      return summary;
+    }
+    const QString outDir = QFileInfo(output).absolutePath();
+    if (!QFileInfo(outDir).isDir()) QDir().mkpath(outDir);
+    if (!QFileInfo(outDir).isDir()) {
+      FView.ShowWarning(FormatMessageText(Texts.CantCreateDirectory, outDir));
+      CleanUp();
+      summary.bEarlyExit = true;
+      return summary;
+    }
+
+    FView.SetProgressBar(0);
+    FView.SetProgressOutputFile(output);
+    ConsoleOutput.clear();
+    FView.SetProgressStatus(Texts.PleaseWait, 0);
+    FView.ProcessPendingEvents();
+
+    EncodingParams.fIn = input;
+    EncodingParams.fOut = output;
+    GetEncodingParams(EncodingParams, enc, false, row);
+    ApplyCopyRemoval(EncodingParams, FControls, ext);
+
+    DurationSec = EncodingParams.DurationMs / 1000;
+    if (EncodingParams.StartOffsetMs > 0 && EncodingParams.EndOffsetMs < 0)
+      DurationSec = static_cast<int64_t>(CurrentFileInfo.Seconds) - EncodingParams.StartOffsetMs / 1000;
+
+    if (EncodingParams.ParamsAudio == PARAMS_ERROR) {
+      CleanUp();
+      summary.bEarlyExit = true;
+      return summary;
+    }
+    uint32_t exitCode = 0;
+    script.AddJob(CurrentJobNo, EncodingParams.ArgsOnePass);
+
+    if (!bBatchMode) {
+      ConsoleOutput.clear();
+      FView.SetProgressDetails(QString(), QString(), QString(), QString());
+      TFileTimes times;
+      const bool bTimesRead = FApp.KeepFileDates && ReadFileTimes(input, times);
+      if (!bAbortRequested && !bAbortForced)
+        exitCode = RunConsoleProcess(ffmpeg, EncodingParams.ArgsOnePass, &ConsoleOutput);
+      if (exitCode != 0) {
+        status = QStringLiteral("%1 (%2)").arg(Texts.Error).arg(exitCode);
+        ++ErrorCount;
+        FilterConsoleOutput(ConsoleOutput);
+        FLog.AddErrorLogEntry(FailedJobEntryText(row + 1, input, exitCode, ConsoleOutput), ErrorCount);
+      }
+      const bool bAborted = bAbortRequested || bAbortForced;
+      if (!bAborted) FView.SetProgressBar(100);
+      if (bAborted) status = Texts.Aborted;
+      FView.SetProgressStatus(status, !bAborted && exitCode == 0 ? FApp.ColorOK : FApp.ColorError);
+      FList.SetValue(row, colStatus, status);
+      FView.SetRowStatus(row, status);
+
+      const QFileInfo out(output);
+      if (out.exists() && out.isFile() && out.size() == 0) QFile::remove(output);
+      if (FControls.cbOutputFormat.ItemIndex == kOutputFormatMP3 ||
+          FControls.cbOutputFormat.ItemIndex == kOutputFormatExtract)
+        TransferMetadata(input, output, row, FMetadata, &FList, FApp, EncodingParams.ParamsAudio);
+      if (FApp.KeepFileDates && bTimesRead && QFileInfo::exists(output)) WriteFileTimes(output, times);
+      FView.JobFinished(TJobReport{CurrentJobNo, row, input, output, status, exitCode, false, exitCode != 0, bAborted});
+    } else {
+      const bool bAborted = bAbortRequested || bAbortForced;
+      if (!bAborted) FView.SetProgressBar(100);
+      if (bAborted) status = Texts.Aborted;
+      FView.SetProgressStatus(status, bAborted ? FApp.ColorError : FApp.ColorOK);
+    }
+    if (bAbortRequested || bAbortForced) {
+      summary.bAborted = true;
+      break;
+    }
+  }
+
+  script.Finish();
+  if (bBatchMode) summary.bScriptSaved = script.SaveToFile(BatchFileName, &summary.ScriptError);
+  FView.SetAbortCaption(Texts.Close);
+  const bool bForced = bAbortForced;
+  CleanUp();
+
+  summary.ErrorCount = ErrorCount;
+  const QString errorsCaption = QStringLiteral("%1 (%2)").arg(Texts.Errors).arg(ErrorCount);
+  if (rp.bAutoClose) {
+    if (ErrorCount >= 1 && rp.Silent != 2) {
+      FView.SetErrorWindowCaption(errorsCaption);
+      if (!bForced) FView.ShowErrorWindow(true);
+    }
+    FView.HideProgressWindow();
+    FView.CloseMainWindow();
+  } else {
+    if (ErrorCount > 0) {
+      FView.SetErrorWindowCaption(errorsCaption);
+      if (!bForced) FView.ShowErrorWindow(false);
+    }
+    if (TotalJobs > 0 && !summary.bAborted && ErrorCount == 0) {
+      if (FOutput.cbAfterConversion == 1) {
+        FView.CloseMainWindow();
+      } else if (FOutput.cbAfterConversion == 2) {
+        if (OnShutdown) OnShutdown();
+        FView.CloseMainWindow();
+      }
+    }
+    bAbortForced = false;
+  }
+  return summary;
+}
+
+}  // namespace sonarvo

@@ -1,0 +1,103 @@
+#pragma once
+// The conversion run: every checked row of the file list, one FFmpeg run each, with the
+// statuses, the error log, the metadata step and the file dates; or, in batch-script mode,
+// the same loop writing a shell script instead. Everything shown goes through IRunView.
+#include <QElapsedTimer>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+#include "config/app_params.h"
+#include "config/encoder_controls.h"
+#include "config/settings_records.h"
+#include "conversion/error_log.h"
+#include "conversion/run_view.h"
+
+namespace sonarvo {
+
+class TFileListModel;
+
+// Translatable texts of a run (English defaults).
+struct TRunTexts {
+  QString Error = QStringLiteral("Error");
+  QString Aborted = QStringLiteral("Aborted");
+  QString Close = QStringLiteral("Close");
+  QString Abort = QStringLiteral("Abort");
+  QString PleaseWait = QStringLiteral("Please wait...");
+  QString CantCreateDirectory = QStringLiteral("Couldn't create directory \"%s\" !");
+  QString Errors = QStringLiteral("Errors");
+  QString ProgressCaption = QStringLiteral("Conversion");
+  QString ConvertingFile = QStringLiteral("Converting file:");
+  QString ConversionComplete = QStringLiteral("Complete:");
+  QString lblProgress = QStringLiteral("Progress:");
+  QString FFmpegNotExists = DefaultFFmpegNotExistsText();
+  QString Auto = QStringLiteral("Auto");
+  QString Skipped = QStringLiteral("Skipped");
+  QString OKOverwritten = QStringLiteral("OK - Overwritten");
+  QString OKRenamed = QStringLiteral("OK - Renamed");
+};
+
+// How a run ended.
+struct TRunSummary {
+  bool bEarlyExit = false;  // FFmpeg missing, naming or directory error, invalid settings
+  bool bAborted = false;
+  int TotalJobs = 0;
+  int ErrorCount = 0;
+  int Skipped = 0;
+  bool bScriptSaved = false;
+  QString ScriptError;
+};
+
+class TConversionRun {
+ public:
+  TConversionRun(TFileListModel& list, const TEncoderControls& ec, const TOutputControls& oc,
+                 const TMetadataControls& mc, TAppParams& ap, IRunView& view, TErrorLog& log);
+
+  // Run state, read by the windows while a run goes on.
+  bool bConverting = false;
+  bool bAbortRequested = false;
+  bool bAbortForced = false;
+  bool bBatchMode = false;
+  QString BatchFileName;
+  int TotalJobs = 0;
+  int CurrentJobNo = 0;
+  int64_t DurationSec = 0;
+  int ErrorCount = 0;
+  QStringList ConsoleOutput;
+
+  TRunTexts Texts;
+  // The two 150 ms pauses per job that let a progress window repaint; a headless run skips them.
+  bool bRepaintPauses = true;
+  int AbortTimeoutMs = 1000;
+  // The desktop, music and documents folders for the output modes (XDG by default).
+  QString DesktopDir, MusicDir, DocumentsDir;
+  // "Shut down the computer" after a run; never called by tests.
+  std::function<void()> OnShutdown;
+
+  // The Convert command (and "Save shell script..." with bBatchMode set).
+  TRunSummary actConvertExecute();
+  // The Abort command: "q" to FFmpeg and the abort timer; outside a run it hides the window.
+  void Abort();
+  // The abort timer fired: FFmpeg is to be terminated at the next line or idle moment.
+  void AbortTimerExpired();
+
+ private:
+  void OnConsoleLine();
+  void OnIdle();
+  void ForceEndIfRequested();
+  void CheckAbortTimer();
+  void Pause150();
+  void CleanUp();
+
+  TFileListModel& FList;
+  const TEncoderControls& FControls;
+  const TOutputControls& FOutput;
+  const TMetadataControls& FMetadata;
+  TAppParams& FApp;
+  IRunView& FView;
+  TErrorLog& FLog;
+  QElapsedTimer FAbortTimer;
+  bool FProgressShown = false;
+};
+
+}  // namespace sonarvo
