@@ -7,6 +7,8 @@
 //   emit_bytes close-and-stay  closes stdout/stderr, then keeps running for 30 s
 //   emit_bytes args            writes each argument on its own line
 //   emit_bytes pwd             writes the working directory
+// Called as a stand-in FFmpeg: "-i FILE" alone (an analysis) exits 1 at once; a conversion
+// ("-y ...") prints a progress line every 100 ms and ignores "q" until it is killed.
 #include <unistd.h>
 
 #include <cstdio>
@@ -43,6 +45,13 @@ static std::string Unescape(const char* t) {
 int main(int argc, char** argv) {
   if (argc < 2) return 2;
   const std::string cmd = argv[1];
+  if (cmd == "-i") return 1;
+  if (cmd == "-y") {
+    for (int i = 0;; ++i) {
+      WriteAll("size=       0kB time=00:00:0" + std::to_string(i % 10) + ".00 bitrate=N/A speed=1x \r");
+      usleep(100000);
+    }
+  }
   if (cmd == "write" && argc > 2) {
     WriteAll(Unescape(argv[2]));
     return 0;

@@ -1,0 +1,258 @@
+#include "conversion/conversion_run.h"
+
+#include <gtest/gtest.h>
+#include <taglib/mpegfile.h>
+
+#include "conversion/encoding_params.h"
+#include "conversion/metadata_tags.h"
+#include "filelist/file_adder.h"
+#include "filelist/file_list_model.h"
+#include "media/banner_parser.h"
+#include "media/ffprobe_report.h"
+#include "media/mediainfo_reader.h"
+#include "test_util.h"
+
+using namespace sonarvo;
+using test::MediaFile;
+
+namespace {
+
+// Records what a run shows.
+struct RecorderView : IRunView {
+  QStringList warnings, rowStatus, errorCaptions;
+  QList<TJobReport> jobs;
+  int errorWindowShown = 0, closeMain = 0;
+  std::function<void()> onEvents;
+  void ShowWarning(const QString& t) override { warnings << t; }
+  void SetRowStatus(int row, const QString& s) override { rowStatus << QStringLiteral("%1:%2").arg(row).arg(s); }
+  void SetErrorWindowCaption(const QString& c) override { errorCaptions << c; }
+  void ShowErrorWindow(bool) override { ++errorWindowShown; }
+  void CloseMainWindow() override { ++closeMain; }
+  void JobFinished(const TJobReport& r) override { jobs << r; }
+  void ProcessPendingEvents() override {
+    if (onEvents) onEvents();
+  }
+};
+
+class ConversionRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitAppParams(ap, tmp.path() + "/app");
+    FindFFmpeg(ap);
+    FindFFprobe(ap);
+    FindMediaInfoDll(ap);
+    ap.AcceptAllMediaFiles = true;
+    SetDefaultParams(controls, nullptr);
+    metadata.chTagAutoNumbering = false;
+    metadata.chTagAddEncoderInfo = false;
+  }
+  QString Copy(const QString& fixture, const QString& name) {
+    const QString p = tmp.path() + "/in/" + name;
+    QDir().mkpath(tmp.path() + "/in");
+    EXPECT_TRUE(QFile::copy(MediaFile(fixture), p));
+    return p;
+  }
+  void Add(const QString& path) {
+    TFileAdder adder(list, {[this](const QString& f, TVideoFileInfo& v) { ReadMediaInfo(f, ap.MediaInfoDll, v); },
+                            [this](const QString& f, TVideoFileInfo& v) { GetVideoFileInfo(f, ap.ffmpeg, v); },
+                            [this](const QString& f, TVideoFileInfo& v) { ReadMediaChapters(f, ap.ffprobe, v); },
+                            [](const QString& f, TTagRec& r) { return ReadTags(f, r); }});
+    adder.Options.AcceptAllMediaFiles = true;
+    ASSERT_TRUE(adder.AddToList(path, true)) << path.toStdString();
+  }
+  TRunSummary Run(bool batch = false, const QString& script = QString()) {
+    TConversionRun run(list, controls, output, metadata, ap, view, log);
+    run.bRepaintPauses = false;
+    run.bBatchMode = batch;
+    run.BatchFileName = script;
+    if (configure) configure(run);
+    return run.actConvertExecute();
+  }
+  static double DurationOf(const QString& file) {
+    TVideoFileInfo v;
+    GetVideoFileInfo(file, FindFFmpeg(AppParams), v);
+    return v.Duration;
+  }
+
+  QTemporaryDir tmp;
+  TAppParams ap;
+  TFileListModel list;
+  TEncoderControls controls;
+  TOutputControls output;
+  TMetadataControls metadata;
+  RecorderView view;
+  TErrorLog log;
+  std::function<void(TConversionRun&)> configure;
+};
+
+TEST_F(ConversionRun, ThreeRowsSecondFails) {
+  Add(Copy("tagged.wma", "one.wma"));
+  Add(Copy("empty.wma", "two \"q\" $x.wma"));
+  Add(Copy("mono.wma", "Zürich three.wma"));
+  const TRunSummary s = Run();
+  EXPECT_FALSE(s.bEarlyExit);
+  EXPECT_EQ(s.ErrorCount, 1);
+  ASSERT_EQ(view.jobs.size(), 3);
+  EXPECT_EQ(view.jobs[0].Status, "");
+  EXPECT_TRUE(view.jobs[1].Status.startsWith("Error (")) << view.jobs[1].Status.toStdString();
+  EXPECT_EQ(view.jobs[2].Status, "");
+  EXPECT_TRUE(QFileInfo(tmp.path() + "/in/one.mp3").size() > 0);
+  EXPECT_TRUE(QFileInfo(tmp.path() + "/in/Zürich three.mp3").size() > 0);
+  EXPECT_FALSE(QFileInfo::exists(tmp.path() + "/in/two \"q\" $x.mp3"));  // a zero-byte output is deleted
+  ASSERT_GE(log.Lines().size(), 5);
+  EXPECT_EQ(log.Lines()[0], "Error # 1");
+  EXPECT_TRUE(log.Lines()[3].startsWith("File no 2 \"" + tmp.path() + "/in/two \"q\" $x.wma\" is probably damaged!"));
+  EXPECT_FALSE(log.Text().contains("ffmpeg version"));
+  EXPECT_EQ(view.errorCaptions.last(), "Errors (1)");
+  EXPECT_EQ(view.errorWindowShown, 1);
+  EXPECT_EQ(list.Value(1, colStatus).toString(), view.jobs[1].Status);
+  // The tags of the source reach the MP3.
+  TTagRec tags;
+  ASSERT_TRUE(ReadTags(tmp.path() + "/in/one.mp3", tags));
+  EXPECT_EQ(tags.Artist, "Test Artist");
+}
+
+TEST_F(ConversionRun, IfExistsRules) {
+  const QString in = Copy("mono.wma", "a.wma");
+  Add(in);
+  ASSERT_TRUE(test::WriteFile(tmp.path() + "/in/a.mp3", "old"));
+  ASSERT_TRUE(test::WriteFile(tmp.path() + "/in/a_001.mp3", "old"));
+  Run();
+  EXPECT_EQ(view.jobs.last().Status, "OK - Renamed");
+  EXPECT_EQ(view.jobs.last().Output, tmp.path() + "/in/a_002.mp3");
+  output.cbOutputExists = 2;
+  Run();
+  EXPECT_TRUE(view.jobs.last().bSkipped);
+  EXPECT_EQ(list.Value(0, colStatus).toString(), "Skipped");
+  output.cbOutputExists = 1;
+  Run();
+  EXPECT_EQ(view.jobs.last().Status, "OK - Overwritten");
+  EXPECT_GT(QFileInfo(tmp.path() + "/in/a.mp3").size(), 100);
+}
+
+TEST_F(ConversionRun, ChaptersTimeRangeAndOutDir) {
+  Add(Copy("chapters.m4b", "book.m4b"));
+  ASSERT_EQ(list.RowCount(), 4);
+  output.cbOutDirMode = kOutDirModeCustom;
+  output.cbOutDir = tmp.path() + "/out dir/";  // created by the run
+  Run();
+  ASSERT_EQ(view.jobs.size(), 3);
+  const QStringList names = {"book - 01 - Opening.mp3", "book - 02 - Middle part.mp3", "book - 03 - The end.mp3"};
+  const double lengths[] = {2000, 2500, 1500};
+  for (int i = 0; i < 3; ++i) {
+    const QString f = tmp.path() + "/out dir/" + names[i];
+    EXPECT_EQ(view.jobs[i].Output, f);
+    EXPECT_NEAR(DurationOf(f), lengths[i], 120) << names[i].toStdString();
+  }
+  list.ClearFileList();
+  view.jobs.clear();
+  Add(Copy("tagged.wma", "range.wma"));
+  controls.TimeStart = TTimeOffsetControls{true, 0, 0, 2, 500};
+  controls.TimeEnd = TTimeOffsetControls{true, 0, 0, 6, 0};
+  Run();
+  EXPECT_NEAR(DurationOf(tmp.path() + "/out dir/range.mp3"), 3500, 120);
+}
+
+TEST_F(ConversionRun, CustomAndNoMetadata) {
+  Add(Copy("tagged.wma", "Song.wma"));
+  Add(Copy("mono.wma", "other.wma"));
+  metadata.cbTagSettings = kTagSettingsAdd;
+  metadata.cbMP3TagsToWrite = 1;  // ID3v2 only
+  metadata.edTagTitle = "<FILE_NAME> (live)";
+  metadata.edTagArtist = "<@COPY>";
+  metadata.chTagAutoNumbering = true;
+  Run();
+  TTagRec t;
+  ASSERT_TRUE(ReadTags(tmp.path() + "/in/Song.mp3", t));
+  EXPECT_EQ(t.Title, "Song (live)");
+  EXPECT_EQ(t.Artist, "Test Artist");
+  EXPECT_EQ(t.TrackNo, "1");
+  EXPECT_EQ(t.TrackCount, "2");
+  TagLib::MPEG::File f(QFile::encodeName(tmp.path() + "/in/Song.mp3").constData(), false);
+  EXPECT_TRUE(f.hasID3v2Tag());
+  EXPECT_FALSE(f.hasID3v1Tag());
+
+  metadata.cbTagSettings = kTagSettingsNone;
+  output.cbOutputExists = 1;
+  Run();
+  TagLib::MPEG::File g(QFile::encodeName(tmp.path() + "/in/Song.mp3").constData(), false);
+  EXPECT_FALSE(g.hasID3v2Tag() || g.hasID3v1Tag() || g.hasAPETag());
+}
+
+TEST_F(ConversionRun, ShellScriptOfTwoRowsRunsWithSh) {
+  Add(Copy("mono.wma", "x y.wma"));
+  Add(Copy("tagged.wma", "it's $HOME.wma"));
+  const QString script = tmp.path() + "/convert.sh";
+  const TRunSummary s = Run(true, script);
+  ASSERT_TRUE(s.bScriptSaved) << s.ScriptError.toStdString();
+  EXPECT_TRUE(view.jobs.isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(tmp.path() + "/in/x y.mp3"));
+  QStringList out;
+  EXPECT_EQ(RunConsoleProcess("/bin/sh", {script}, &out), 0u) << out.join('\n').toStdString();
+  EXPECT_GT(QFileInfo(tmp.path() + "/in/x y.mp3").size(), 0);
+  EXPECT_GT(QFileInfo(tmp.path() + "/in/it's $HOME.mp3").size(), 0);
+}
+
+TEST_F(ConversionRun, AbortByQ) {
+  Add(Copy("tagged.wma", "a.wma"));
+  Add(Copy("mono.wma", "b.wma"));
+  TConversionRun* running = nullptr;
+  configure = [&](TConversionRun& r) { running = &r; };
+  view.onEvents = [&] {
+    if (running && running->CurrentJobNo == 1 && RunningProcess.ProcessId != 0) running->Abort();
+  };
+  const TRunSummary s = Run();
+  EXPECT_TRUE(s.bAborted);
+  ASSERT_EQ(view.jobs.size(), 1);
+  EXPECT_EQ(view.jobs[0].Status, "Aborted");
+  EXPECT_EQ(view.errorWindowShown, 0);
+  EXPECT_EQ(list.Value(1, colStatus).toString(), "Ready");  // the second job never started
+}
+
+TEST_F(ConversionRun, ForcedEndOfAToolThatIgnoresQ) {
+  Add(Copy("mono.wma", "a.wma"));
+  ap.ffmpeg = QStringLiteral(SONARVO_EMIT_BYTES);  // a stand-in that ignores "q"
+  TConversionRun* running = nullptr;
+  configure = [&](TConversionRun& r) {
+    running = &r;
+    r.AbortTimeoutMs = 300;
+  };
+  view.onEvents = [&] {
+    if (running && RunningProcess.ProcessId != 0) running->Abort();
+  };
+  const TRunSummary s = Run();
+  EXPECT_TRUE(s.bAborted);
+  ASSERT_EQ(view.jobs.size(), 1);
+  EXPECT_EQ(view.jobs[0].Status, "Aborted");
+  EXPECT_EQ(view.jobs[0].ExitCode, 137u);  // killed
+  EXPECT_EQ(s.ErrorCount, 1);
+  EXPECT_EQ(view.errorWindowShown, 0);  // not after a forced end
+}
+
+TEST_F(ConversionRun, EarlyExits) {
+  Add(Copy("mono.wma", "a.wma"));
+  ap.ffmpeg = tmp.path() + "/nothing";
+  ap.ToolsDir = tmp.path() + "/none";
+  const TSystemToolLookup old = SetSystemToolLookup([](const QString&, bool) { return QString(); });
+  TRunSummary s = Run();
+  SetSystemToolLookup(old);
+  EXPECT_TRUE(s.bEarlyExit);
+  ASSERT_EQ(view.warnings.size(), 1);
+  EXPECT_TRUE(view.warnings[0].startsWith("Could not find FFmpeg encoder!"));
+
+  InitAppParams(ap, tmp.path() + "/app");
+  FindFFmpeg(ap);
+  view.warnings.clear();
+  controls.cbAudioSampling.Items[1] = "abc";
+  controls.cbAudioSampling.ItemIndex = 1;
+  s = Run();
+  EXPECT_TRUE(s.bEarlyExit);
+  EXPECT_TRUE(view.jobs.isEmpty());
+  controls.cbAudioSampling.ItemIndex = 0;
+  list.UncheckAll();
+  s = Run();
+  EXPECT_TRUE(s.bEarlyExit);
+  EXPECT_EQ(s.TotalJobs, 0);
+}
+
+}  // namespace
