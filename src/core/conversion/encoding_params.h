@@ -50,6 +50,7 @@ struct TEncodingParams {
 
   // The argument vectors of Params_OnePass and ParamsFFplay (without the program itself).
   QStringList ArgsAudio;       // ParamsAudio as arguments (empty for "ERROR")
+  QStringList ArgsAdditional;  // ParamsAdditional as arguments
   QStringList ArgsOnePass;
   QStringList ArgsFFplay;
 };
@@ -72,7 +73,8 @@ struct TEncodingInputs {
 };
 
 // Refills ep completely (fIn and fOut as the caller set them). Returns the number of
-// validation errors (ParamsAudio is then "ERROR").
+// validation errors (ParamsAudio is then "ERROR", except for stream extraction, whose
+// "-c:a copy" reads no number).
 int GetEncodingParams(TEncodingParams& ep, const TEncodingInputs& in, bool ShowErrors, int RowIndex);
 
 QString GetAudioParamsStr(TEncodingParams& ep, const TEncodingInputs& in, bool ShowErrors, int* errorCount = nullptr);
