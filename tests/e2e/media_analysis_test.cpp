@@ -1,6 +1,8 @@
 // The analysis with the real ffmpeg, ffprobe and libmediainfo on generated media.
 #include <gtest/gtest.h>
 
+#include <QDir>
+
 #include "config/app_params.h"
 #include "media/banner_parser.h"
 #include "media/ffprobe_report.h"
@@ -220,6 +222,20 @@ TEST_F(MediaAnalysis, MissingFileOrTool) {
   ReadMediaInfo(mono, QStringLiteral("/nonexistent/libmediainfo.so.0"), q);
   EXPECT_EQ(q.NumberOfAudioStreams, 0);
   EXPECT_TRUE(q.MediaInfoFull.isEmpty());
+}
+
+// The tools run in the program's directory; a name relative to ours must still reach them.
+TEST_F(MediaAnalysis, RelativeFileName) {
+  const QString old = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(test::MediaDir()));
+  const TVideoFileInfo v = GetVideoFileInfo(QStringLiteral("mono.wma"), AppParams.ffmpeg);
+  TVideoFileInfo c;
+  ReadMediaChapters(QStringLiteral("chapters.m4b"), AppParams.ffprobe, c);
+  QDir::setCurrent(old);
+  EXPECT_EQ(v.FileName, QStringLiteral("mono.wma"));
+  EXPECT_EQ(v.Seconds, 4u);
+  EXPECT_EQ(v.AudioStreams[0].CodecFF, QStringLiteral("wmav1"));
+  EXPECT_EQ(c.ChapterCount, 3);
 }
 
 TEST_F(MediaAnalysis, FileNamesAShellWouldMangle) {

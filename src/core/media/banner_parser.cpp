@@ -316,8 +316,9 @@ void GetVideoFileInfo(const QString& fileName, const QString& ffmpegExe, TVideoF
   result = vfi;
   if (!FileExists(fileName) || !FileExists(ffmpegExe)) return;
 
+  // The tool runs in the program's directory, not ours: it gets the absolute path.
   QStringList lines;
-  RunConsoleProcess(ffmpegExe, {QStringLiteral("-i"), fileName}, &lines);  // exits non-zero: no output named
+  RunConsoleProcess(ffmpegExe, {QStringLiteral("-i"), fi.absoluteFilePath()}, &lines);  // exits non-zero: no output named
   ParseFFmpegBanner(lines, vfi);
   ReadMediaInfo(fileName, AppParams.MediaInfoDll, vfi);
   ApplyDerivedStreamValues(vfi);

@@ -1,5 +1,7 @@
 #include "media/ffprobe_report.h"
 
+#include <QFileInfo>
+
 #include "config/ini_file.h"
 #include "conversion/console_runner.h"
 #include "media/number_text.h"
@@ -38,6 +40,9 @@ TFFStreamType StreamTypeOf(const QString& codecType) {
   if (t == QLatin1String("subtitle")) return ffstSubtitle;
   return ffstUnknown;
 }
+
+// ffprobe runs in the program's directory, not ours: it gets the absolute path.
+QString AbsolutePath(const QString& fileName) { return QFileInfo(fileName).absoluteFilePath(); }
 
 QStringList RunFFprobe(const QString& ffprobeExe, const QStringList& args) {
   QStringList lines;
@@ -223,7 +228,7 @@ bool TFFProbe::ReadFile(const QString& ffprobeExe, const QString& fileName) {
   auto report = [&](const char* show) {
     QStringList lines = RunFFprobe(ffprobeExe, {QStringLiteral("-pretty"), QStringLiteral("-hide_banner"),
                                                 QLatin1String(show), QStringLiteral("-print_format"),
-                                                QStringLiteral("ini"), QStringLiteral("-i"), fileName});
+                                                QStringLiteral("ini"), QStringLiteral("-i"), AbsolutePath(fileName)});
     FilterFFprobeReportLines(lines);
     return lines.join(kCrLf);
   };
@@ -280,7 +285,7 @@ void ParseMediaChapters(const QString& reportText, TVideoFileInfo& vfi) {
 void ReadMediaChapters(const QString& fileName, const QString& ffprobeExe, TVideoFileInfo& vfi) {
   if (!FileExists(fileName) || !FileExists(ffprobeExe)) return;
   const QStringList lines = RunFFprobe(ffprobeExe, {QStringLiteral("-show_chapters"), QStringLiteral("-print_format"),
-                                                    QStringLiteral("ini"), QStringLiteral("-i"), fileName});
+                                                    QStringLiteral("ini"), QStringLiteral("-i"), AbsolutePath(fileName)});
   ParseMediaChapters(lines.join(kCrLf), vfi);
 }
 

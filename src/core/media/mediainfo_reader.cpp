@@ -37,10 +37,6 @@ struct TMediaInfoLib {
   TMIGet Get = nullptr;
   TMIOption Option = nullptr;
   TMICountGet CountGet = nullptr;
-  // Looked up for completeness of the interface; nothing here calls them.
-  void* GetI = nullptr;
-  void* StateGet = nullptr;
-  void* NewA = nullptr;
 };
 
 std::mutex g_LibMutex;
@@ -233,6 +229,10 @@ class TUtf8CTypeScope {
 
 }  // namespace
 
+// What the library answers for a WMA and a Matroska file (libmediainfo 23.04):
+//   Get(2, 0, "StreamCount") "1"   "Format" "WMA"   "Format_Version" "Version 2"   "CodecID" "161"
+//   "BitRate" "128000"   "Duration" "10030"   "StreamSize/String" "157 KiB (92%)"
+//   Matroska: "Duration" "3003.000000"   "BitRate_Mode" "VBR"   "Language/String" "English"
 void ApplyMediaInfoValues(const TMediaInfoGet& get, TVideoFileInfo& vfi) {
   int64_t dataStreams = vfi.NumberOfDataStreams;
   int32_t counts[7] = {0, 0, 0, 0, 0, 0, 0};
@@ -287,9 +287,6 @@ bool LoadMediaInfoLibrary(const QString& libraryPath) {
   lib.Get = Sym<TMIGet>(module, "MediaInfo_Get");
   lib.Option = Sym<TMIOption>(module, "MediaInfo_Option");
   lib.CountGet = Sym<TMICountGet>(module, "MediaInfo_Count_Get");
-  lib.GetI = dlsym(module, "MediaInfo_GetI");
-  lib.StateGet = dlsym(module, "MediaInfo_State_Get");
-  lib.NewA = dlsym(module, "MediaInfoA_New");
   if (!lib.New || !lib.Delete || !lib.Open || !lib.Close || !lib.Inform || !lib.Get || !lib.Option) {
     // Not the library we expect: let it go again rather than keep a half-usable module.
     dlclose(module);

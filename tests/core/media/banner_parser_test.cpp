@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QLocale>
 #include <QRandomGenerator>
+#include <clocale>
+#include <string>
 
 #include "media/number_text.h"
 
@@ -280,6 +283,23 @@ TEST(BannerParser, ToolNumbersAndRounding) {
   EXPECT_EQ(RoundToUInt32(-3), 0u);
   EXPECT_EQ(RoundToUInt32(1e30), UINT32_MAX);
   EXPECT_EQ(RoundToInt32(std::numeric_limits<double>::quiet_NaN()), 0);
+}
+
+// A user locale with a decimal comma changes nothing in how tool output is read.
+TEST(BannerParser, DecimalCommaLocale) {
+  const QLocale old;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  const char* oldC = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string savedC = oldC ? oldC : "C";
+  std::setlocale(LC_NUMERIC, "de_DE.UTF-8");  // may be missing; the Qt default still differs
+  const TVideoFileInfo v = Parse(QStringLiteral("  Duration: 00:00:10.00, start: 1.500000, bitrate: 90 kb/s\n"
+                                                "  Stream #0:0: Video: h264, yuv420p, 64x64, 29.97 fps"));
+  EXPECT_EQ(v.Seconds, 8u);
+  EXPECT_EQ(v.Start, 2u);
+  EXPECT_DOUBLE_EQ(v.VideoStreams[0].FPS, 29.97);
+  EXPECT_DOUBLE_EQ(TimeStrToSeconds(QStringLiteral("00:00:01,25")), 1.25);
+  std::setlocale(LC_NUMERIC, savedC.c_str());
+  QLocale::setDefault(old);
 }
 
 // Cut-off, garbage, huge and non-UTF-8 banners end in quiet defaults.
