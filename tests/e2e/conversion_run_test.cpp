@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <taglib/mpegfile.h>
 
+#include "conversion/console_runner.h"
 #include "conversion/encoding_params.h"
 #include "conversion/metadata_tags.h"
 #include "filelist/file_adder.h"
@@ -217,8 +218,8 @@ TEST_F(ConversionRun, ForcedEndOfAToolThatIgnoresQ) {
     running = &r;
     r.AbortTimeoutMs = 300;
   };
-  view.onEvents = [&] {
-    if (running && RunningProcess.ProcessId != 0) running->Abort();
+  view.onEvents = [&] {  // once the conversion prints progress
+    if (running && running->ConsoleOutput.join(' ').contains("size=")) running->Abort();
   };
   const TRunSummary s = Run();
   EXPECT_TRUE(s.bAborted);

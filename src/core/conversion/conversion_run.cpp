@@ -224,6 +224,7 @@ TRunSummary TConversionRun::actConvertExecute() {
     const QString output = GetOutputFileName(naming, row, ext, bChapter, status, errorText);
     if (errorText == SKIP_ERROR_TEXT) {
       ++summary.Skipped;
+      if (!bBatchMode) FList.SetValue(row, colStatus, status);
       if (!bBatchMode) FView.JobFinished(TJobReport{CurrentJobNo, row, input, output, status, 0, true, false, false});
       continue;
     }
