@@ -29,7 +29,7 @@ namespace {
 void OnInterrupt(int) { g_InterruptCount = g_InterruptCount + 1; }
 
 TAnalysisTools RealAnalysisTools(TAppParams& ap) {
-  return {[&ap](const QString& f, TVideoFileInfo& v) { ReadMediaInfo(f, ap.MediaInfoDll, v); },
+  return {[&ap](const QString& f, TVideoFileInfo& v) { ReadMediaInfo(f, ap.MediaInfoDll, v, false); },
           [&ap](const QString& f, TVideoFileInfo& v) { GetVideoFileInfo(f, FindFFmpeg(ap), v); },
           [&ap](const QString& f, TVideoFileInfo& v) { ReadMediaChapters(f, FindFFprobe(ap), v); },
           [](const QString& f, TTagRec& r) { return ReadTags(f, r); }};

@@ -54,7 +54,7 @@ class ConversionRun : public ::testing::Test {
     return p;
   }
   void Add(const QString& path) {
-    TFileAdder adder(list, {[this](const QString& f, TVideoFileInfo& v) { ReadMediaInfo(f, ap.MediaInfoDll, v); },
+    TFileAdder adder(list, {[this](const QString& f, TVideoFileInfo& v) { ReadMediaInfo(f, ap.MediaInfoDll, v, false); },
                             [this](const QString& f, TVideoFileInfo& v) { GetVideoFileInfo(f, ap.ffmpeg, v); },
                             [this](const QString& f, TVideoFileInfo& v) { ReadMediaChapters(f, ap.ffprobe, v); },
                             [](const QString& f, TTagRec& r) { return ReadTags(f, r); }});

@@ -23,7 +23,7 @@ class FileListE2E : public ::testing::Test {
     FindMediaInfoDll(ap);
   }
   TFileAdder Adder(TFileListModel& list, TFileAnalysis depth, QStringList* fullCalls = nullptr) {
-    TFileAdder a(list, {[this](const QString& f, TVideoFileInfo& v) { ReadMediaInfo(f, ap.MediaInfoDll, v); },
+    TFileAdder a(list, {[this](const QString& f, TVideoFileInfo& v) { ReadMediaInfo(f, ap.MediaInfoDll, v, false); },
                         [this, fullCalls](const QString& f, TVideoFileInfo& v) {
                           if (fullCalls) *fullCalls << f;
                           GetVideoFileInfo(f, ap.ffmpeg, v);

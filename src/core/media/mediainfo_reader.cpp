@@ -297,7 +297,7 @@ bool LoadMediaInfoLibrary(const QString& libraryPath) {
   return true;
 }
 
-void ReadMediaInfo(const QString& fileName, const QString& libraryPath, TVideoFileInfo& vfi) {
+void ReadMediaInfo(const QString& fileName, const QString& libraryPath, TVideoFileInfo& vfi, bool bWithReport) {
   if (!FileExists(libraryPath)) return;
   const QFileInfo fi(fileName);
   if (!fi.isFile() || fi.size() <= 0 || !fi.isReadable()) return;
@@ -313,8 +313,10 @@ void ReadMediaInfo(const QString& fileName, const QString& libraryPath, TVideoFi
     lib.Delete(h);
     return;
   }
-  lib.Option(nullptr, L"Complete", L"0");
-  vfi.MediaInfoFull = FromWide(lib.Inform(h, 0));
+  if (bWithReport) {
+    lib.Option(nullptr, L"Complete", L"0");
+    vfi.MediaInfoFull = FromWide(lib.Inform(h, 0));
+  }
 
   const TMediaInfoGet get = [&](int kind, int number, const QString& name) {
     const std::wstring wn = ToWide(name);

@@ -26,8 +26,10 @@ bool LoadMediaInfoLibrary(const QString& libraryPath);
 
 // Opens fileName with the library and fills vfi. Leaves vfi unchanged when the library file
 // is missing or does not load, when the media file is empty or unreadable, or when the
-// library cannot open it.
-void ReadMediaInfo(const QString& fileName, const QString& libraryPath, TVideoFileInfo& vfi);
+// library cannot open it. Without bWithReport the whole-file text (MediaInfoFull) is not made:
+// the file list needs only the values, and the text costs a fifth of the time.
+void ReadMediaInfo(const QString& fileName, const QString& libraryPath, TVideoFileInfo& vfi,
+                   bool bWithReport = true);
 
 // The text of one parameter: Get(kind, stream number, parameter name); empty when absent.
 using TMediaInfoGet = std::function<QString(int kind, int number, const QString& name)>;
