@@ -51,7 +51,7 @@ struct TEncodingParams {
   // The argument vectors of Params_OnePass and ParamsFFplay (without the program itself).
   QStringList ArgsAudio;       // ParamsAudio as arguments (empty for "ERROR")
   QStringList ArgsAdditional;  // ParamsAdditional as arguments
-  QStringList ArgsOnePass;
+  QStringList ArgsOnePass;     // without audio arguments while ParamsAudio is "ERROR"
   QStringList ArgsFFplay;
 };
 
