@@ -51,7 +51,7 @@ struct TEncodingParams {
   // The argument vectors of Params_OnePass and ParamsFFplay (without the program itself).
   QStringList ArgsAudio;       // ParamsAudio as arguments (empty for "ERROR")
   QStringList ArgsAdditional;  // ParamsAdditional as arguments
-  QStringList ArgsOnePass;
+  QStringList ArgsOnePass;     // without audio arguments while ParamsAudio is "ERROR"
   QStringList ArgsFFplay;
 };
 
@@ -64,7 +64,7 @@ struct TEncodingInputs {
   const TEncoderControls* Controls = nullptr;
   const TVideoFileInfo* FileInfo = nullptr;  // CurrentFileInfo
   const TFileListModel* List = nullptr;      // for chapter rows; may be null
-  TAppParams* App = nullptr;                 // tools located at each build
+  TAppParams* App = nullptr;                 // tools located at each build; AppParams when null
   IRunView* View = nullptr;                  // warning boxes when ShowErrors
   QString AutoText = QStringLiteral("Auto");
   QString AudioBitrateMustBeIntegerText = QStringLiteral("Audio bitrate: %s\\nBitrate must be an integer value!");
@@ -85,7 +85,8 @@ QString GetExt(bool bIncludeDot, const TEncoderControls& ec, const TVideoFileInf
 QString GetFFplayParamsStr(TEncodingParams& ep, const TEncoderControls& ec);
 
 // Extraction of a stream FFmpeg cannot copy into a file of its own (extension exactly ".WAV"):
-// the first "-c:a copy" is removed from Params_OnePass and ArgsOnePass. True when removed.
+// the first "-c:a copy" after the input name is removed from Params_OnePass and ArgsOnePass.
+// True when removed.
 bool ApplyCopyRemoval(TEncodingParams& ep, const TEncoderControls& ec, const QString& ext);
 
 // Number texts of the arguments: "90.000", "1.50", "0090.000"; always "." as the mark.

@@ -16,7 +16,7 @@ inline const QString SKIP_ERROR_TEXT = QStringLiteral("skip");
 struct TNamingInputs {
   const TFileListModel* List = nullptr;
   const TOutputControls* Output = nullptr;
-  const TAppParams* App = nullptr;  // RunParams
+  const TAppParams* App = nullptr;  // RunParams; AppParams when null
   IRunView* View = nullptr;         // warning box, main window close, progress lines, row status
   bool bBatchMode = false;          // a script is written: the row's status cell stays
   // Translatable texts (English defaults).
