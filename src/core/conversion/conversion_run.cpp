@@ -213,7 +213,7 @@ TRunSummary TConversionRun::actConvertExecute() {
 
     const QString input = CleanPathSlashes(FList.GetNgFullFileName(row));
     ClearVideoFileInfo(CurrentFileInfo);
-    GetVideoFileInfo(input, ffmpeg, CurrentFileInfo);
+    GetVideoFileInfo(input, ffmpeg, CurrentFileInfo, false);
     const bool bChapter = FList.IsChapterRow(row);
     Pause150();
     FView.SetProgressInputFile(input);

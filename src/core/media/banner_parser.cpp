@@ -308,7 +308,7 @@ void ApplyDerivedStreamValues(TVideoFileInfo& vfi) {
     vfi.AudioStreams[0].Bitrate = vfi.OverallBitrate;
 }
 
-void GetVideoFileInfo(const QString& fileName, const QString& ffmpegExe, TVideoFileInfo& result) {
+void GetVideoFileInfo(const QString& fileName, const QString& ffmpegExe, TVideoFileInfo& result, bool bWithReport) {
   TVideoFileInfo vfi;
   vfi.FileName = fileName;
   const QFileInfo fi(fileName);
@@ -320,7 +320,7 @@ void GetVideoFileInfo(const QString& fileName, const QString& ffmpegExe, TVideoF
   QStringList lines;
   RunConsoleProcess(ffmpegExe, {QStringLiteral("-i"), fi.absoluteFilePath()}, &lines);  // exits non-zero: no output named
   ParseFFmpegBanner(lines, vfi);
-  ReadMediaInfo(fileName, AppParams.MediaInfoDll, vfi);
+  ReadMediaInfo(fileName, AppParams.MediaInfoDll, vfi, bWithReport);
   ApplyDerivedStreamValues(vfi);
   result = vfi;
 }

@@ -14,7 +14,9 @@ namespace sonarvo {
 // single-stream bitrate. A missing input or FFmpeg gives a record with only FileName and
 // FileSize. result receives the cleared record with name and size before FFmpeg starts, so
 // it holds that when the runner raises EOSError (the program could not be started).
-void GetVideoFileInfo(const QString& fileName, const QString& ffmpegExe, TVideoFileInfo& result);
+// Without bWithReport MediaInfo's whole-file text is left out (a conversion job needs values only).
+void GetVideoFileInfo(const QString& fileName, const QString& ffmpegExe, TVideoFileInfo& result,
+                      bool bWithReport = true);
 TVideoFileInfo GetVideoFileInfo(const QString& fileName, const QString& ffmpegExe);
 
 // The banner part alone, on lines as the console runner collected them: the Duration line
