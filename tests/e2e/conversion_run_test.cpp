@@ -230,6 +230,36 @@ TEST_F(ConversionRun, ForcedEndOfAToolThatIgnoresQ) {
   EXPECT_EQ(view.errorWindowShown, 0);  // not after a forced end
 }
 
+TEST_F(ConversionRun, FileDatesAndAfterConversionActions) {
+  const QString in = Copy("mono.wma", "dated.wma");
+  {
+    QFile f(in);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2004, 5, 6), QTime(7, 8, 9)), QFileDevice::FileModificationTime));
+    ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2005, 1, 2), QTime(3, 4, 5)), QFileDevice::FileAccessTime));
+  }
+  Add(in);
+  output.chKeepDates = true;
+  output.cbAfterConversion = 1;  // close the program when nothing failed
+  Run();
+  const QFileInfo out(tmp.path() + "/in/dated.mp3");
+  EXPECT_EQ(out.lastModified(), QDateTime(QDate(2004, 5, 6), QTime(7, 8, 9)));
+  // Reading the input (analysis, FFmpeg) moves its access time, so only the write time is fixed.
+  EXPECT_EQ(view.closeMain, 1);
+
+  // With a failure there is no after-conversion action; an auto-closing run closes anyway.
+  Add(Copy("empty.wma", "bad.wma"));
+  view.closeMain = 0;
+  Run();
+  EXPECT_EQ(view.closeMain, 0);
+  EXPECT_EQ(view.errorWindowShown, 1);
+  ap.RunParams.bAutoClose = true;
+  ap.RunParams.Silent = 2;
+  Run();
+  EXPECT_EQ(view.closeMain, 1);
+  EXPECT_EQ(view.errorWindowShown, 1);  // Silent 2: no error window
+}
+
 TEST_F(ConversionRun, EarlyExits) {
   Add(Copy("mono.wma", "a.wma"));
   ap.ffmpeg = tmp.path() + "/nothing";
