@@ -16,16 +16,19 @@ void TCliView::EndLiveLine() {
   FErr << "\r\033[K";
   FErr.flush();
   FLineShown = false;
+  FLastLine.clear();
 }
 
 void TCliView::DrawLiveLine() {
-  if (!FLive || !FRun) return;
+  if (!FLive || !FRun || FRun->CurrentJobNo == 0 || FInput.isEmpty()) return;
   QString line = QStringLiteral("[%1/%2] %3  %4%").arg(FRun->CurrentJobNo).arg(FRun->TotalJobs)
                      .arg(QFileInfo(FInput).fileName()).arg(FPercent, 3);
   if (!FTime.isEmpty()) line += QStringLiteral("  ") + FTime;
   if (!FSpeed.isEmpty()) line += QStringLiteral("  ") + FSpeed;
+  if (FLineShown && line == FLastLine) return;  // FFmpeg repeats itself; the terminal need not
   FErr << "\r\033[K" << line;
   FErr.flush();
+  FLastLine = line;
   FLineShown = true;
 }
 
@@ -56,6 +59,7 @@ void TCliView::SetProgressDetails(const QString& time, const QString& /*size*/, 
 }
 
 void TCliView::JobFinished(const TJobReport& r) {
+  FInput.clear();
   if (r.bSkipped)
     ++FSkipped;
   else if (r.bFailed || r.bAborted)

@@ -39,6 +39,7 @@ class TCliView : public IRunView {
   QString FInput;
   int FPercent = 0;
   QString FTime, FSpeed;
+  QString FLastLine;
   bool FLineShown = false;
   int FFailed = 0, FSucceeded = 0, FSkipped = 0;
 };

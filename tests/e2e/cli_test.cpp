@@ -57,6 +57,14 @@ TEST_F(Cli, NothingToRunExitsWithTwo) {
   EXPECT_TRUE(out.join('\n').contains("Couldn't create directory"));
 }
 
+TEST_F(Cli, RelativeOutputDirectoryIsOurs) {
+  Copy("mono.wma", "a.wma");
+  out.clear();
+  // Started in tmp, with names relative to it; FFmpeg itself runs elsewhere.
+  EXPECT_EQ(RunConsoleProcess(kCli, {"a.wma", "-OUTDIR=rel out"}, &out, {}, tmp.path()), 0u) << out.join('\n').toStdString();
+  EXPECT_GT(QFileInfo(tmp.path() + "/rel out/a.mp3").size(), 0);
+}
+
 TEST_F(Cli, SkipAndScript) {
   const QString a = Copy("mono.wma", "a b.wma");
   EXPECT_EQ(Run({a}), 0u);

@@ -221,7 +221,10 @@ TRunSummary TConversionRun::actConvertExecute() {
 
     const QString ext = GetExt(true, FControls, CurrentFileInfo);
     QString errorText;
-    const QString output = GetOutputFileName(naming, row, ext, bChapter, status, errorText);
+    QString output = GetOutputFileName(naming, row, ext, bChapter, status, errorText);
+    // FFmpeg runs in the program's directory: a relative output (a relative -OUTDIR) is meant
+    // relative to ours.
+    if (!output.isEmpty()) output = QDir::cleanPath(QFileInfo(output).absoluteFilePath());
     if (errorText == SKIP_ERROR_TEXT) {
       ++summary.Skipped;
       if (!bBatchMode) FList.SetValue(row, colStatus, status);
