@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libtag1-dev zlib1g-dev
   libmediainfo-dev libmediainfo0v5 mediainfo
   ffmpeg
-  libgtest-dev libgmock-dev googletest libbenchmark-dev hyperfine
+  libgtest-dev libgmock-dev googletest libbenchmark-dev hyperfine bc time
 )
 missing=()
 for p in "${packages[@]}"; do
