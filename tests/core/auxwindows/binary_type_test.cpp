@@ -22,18 +22,18 @@ TBinaryTypeInfo TypeOf(const QByteArray& bytes) {
 }
 
 QByteArray VersionedDll() {
-  TPESpec spec;
-  spec.Version = VersionInfo({{QStringLiteral("CompanyName"), QStringLiteral("Example")},
+  TPESpec layout;
+  layout.Version = VersionInfo({{QStringLiteral("CompanyName"), QStringLiteral("Example")},
                               {QStringLiteral("FileDescription"), QStringLiteral("Media analysis library")},
                               {QStringLiteral("FileVersion"), QStringLiteral("23.4.0.0")},
                               {QStringLiteral("ProductVersion"), QStringLiteral("23.04")}});
-  return MakePE(spec);
+  return MakePE(layout);
 }
 
 TEST(BinaryType, PEHeaders) {
   struct Case {
     const char* name;
-    TPESpec spec;
+    TPESpec layout;
     const char* text;  // nullptr: no binary type
   };
   const Case cases[] = {
@@ -48,7 +48,7 @@ TEST(BinaryType, PEHeaders) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const TBinaryTypeInfo bt = TypeOf(MakePE(c.spec));
+    const TBinaryTypeInfo bt = TypeOf(MakePE(c.layout));
     ASSERT_TRUE(bt.bValid);
     EXPECT_EQ(BinaryTypeText(bt), QString::fromLatin1(c.text));
     EXPECT_FALSE(bt.bHasVersion);

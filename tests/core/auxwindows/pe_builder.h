@@ -70,12 +70,12 @@ struct TPESpec {
 };
 
 // DOS header, "PE\0\0", file header, optional header, one .rsrc section holding the resource tree.
-inline QByteArray MakePE(const TPESpec& spec) {
-  const int optSize = spec.Magic == 0x10B ? 224 : 240;
+inline QByteArray MakePE(const TPESpec& layout) {
+  const int optSize = layout.Magic == 0x10B ? 224 : 240;
   const int rawAt = 0x200;
   const uint32_t rva = 0x1000;
   QByteArray rsrc;
-  if (!spec.Version.isEmpty()) {
+  if (!layout.Version.isEmpty()) {
     rsrc = QByteArray(0x58, '\0');
     PutU16(rsrc, 0x00 + 14, 1);  // root: one id entry, RT_VERSION
     PutU32(rsrc, 0x10, 16);
@@ -87,8 +87,8 @@ inline QByteArray MakePE(const TPESpec& spec) {
     PutU32(rsrc, 0x40, 0x409);
     PutU32(rsrc, 0x44, 0x48);
     PutU32(rsrc, 0x48, rva + 0x58);  // data entry: RVA, size
-    PutU32(rsrc, 0x4C, uint32_t(spec.Version.size()));
-    rsrc += spec.Version;
+    PutU32(rsrc, 0x4C, uint32_t(layout.Version.size()));
+    rsrc += layout.Version;
   }
   QByteArray b(rawAt, '\0');
   b[0] = 'M';
@@ -96,14 +96,14 @@ inline QByteArray MakePE(const TPESpec& spec) {
   PutU32(b, 60, 64);
   b[64] = 'P';
   b[65] = 'E';
-  PutU16(b, 68, spec.Machine);
+  PutU16(b, 68, layout.Machine);
   PutU16(b, 70, 1);  // one section
   PutU16(b, 84, uint16_t(optSize));
-  PutU16(b, 86, spec.Characteristics);
+  PutU16(b, 86, layout.Characteristics);
   const int opt = 88;
-  PutU16(b, opt, spec.Magic);
-  const int countAt = spec.Magic == 0x10B ? 92 : 108;
-  const int dirsAt = spec.Magic == 0x10B ? 96 : 112;
+  PutU16(b, opt, layout.Magic);
+  const int countAt = layout.Magic == 0x10B ? 92 : 108;
+  const int dirsAt = layout.Magic == 0x10B ? 96 : 112;
   PutU32(b, opt + countAt, 16);
   if (!rsrc.isEmpty()) {
     PutU32(b, opt + dirsAt + 16, rva);

@@ -60,12 +60,12 @@ TEST(ToolsInfo, FileBlock) {
   EXPECT_TRUE(ToolFileInfo(dir.path()).isEmpty());  // a directory is no tool
   EXPECT_TRUE(ToolFileInfo(QString()).isEmpty());
 
-  TPESpec spec;
-  spec.Version = VersionInfo({{QStringLiteral("ProductVersion"), QStringLiteral("5.1.4")},
+  TPESpec layout;
+  layout.Version = VersionInfo({{QStringLiteral("ProductVersion"), QStringLiteral("5.1.4")},
                               {QStringLiteral("FileVersion"), QStringLiteral("5.1.4.0")},
                               {QStringLiteral("FileDescription"), QStringLiteral("FFmpeg codec library")}});
   const QString dll = dir.filePath(QStringLiteral("avcodec-59.dll"));
-  ASSERT_TRUE(WriteFile(dll, MakePE(spec)));
+  ASSERT_TRUE(WriteFile(dll, MakePE(layout)));
   const QStringList lines = ToolFileInfo(dll, 20).split(QStringLiteral("\r\n"));
   ASSERT_EQ(lines.size(), 8);
   EXPECT_EQ(lines[0], QStringLiteral("          File name: ") + dll);
