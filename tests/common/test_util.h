@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <ostream>
 
+#include "config/app_params.h"
+
 // Readable QString values in GoogleTest failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
@@ -29,6 +31,15 @@ inline QByteArray ReadFile(const QString& path) {
 inline bool WriteExecutable(const QString& path) {
   if (!WriteFile(path, "#!/bin/sh\nexit 0\n")) return false;
   return QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+}
+
+// The layout below exeDir with the machine's own ffmpeg, ffplay, ffprobe and libmediainfo located.
+inline void LocateRealTools(sonarvo::TAppParams& ap, const QString& exeDir = QStringLiteral(SONARVO_BIN_DIR)) {
+  sonarvo::InitAppParams(ap, exeDir);
+  sonarvo::FindFFmpeg(ap);
+  sonarvo::FindFFplay(ap);
+  sonarvo::FindFFprobe(ap);
+  sonarvo::FindMediaInfoDll(ap);
 }
 
 inline QString MediaDir() { return QStringLiteral(SONARVO_MEDIA_DIR); }

@@ -38,10 +38,7 @@ struct RecorderView : IRunView {
 class ConversionRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    InitAppParams(ap, tmp.path() + "/app");
-    FindFFmpeg(ap);
-    FindFFprobe(ap);
-    FindMediaInfoDll(ap);
+    test::LocateRealTools(ap, tmp.path() + "/app");
     ap.AcceptAllMediaFiles = true;
     SetDefaultParams(controls, nullptr);
     metadata.chTagAutoNumbering = false;

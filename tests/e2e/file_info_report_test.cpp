@@ -24,11 +24,7 @@ const QString CRLF = QStringLiteral("\r\n");
 class FileInfoReport : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    InitAppParams(AppParams, QStringLiteral(SONARVO_BIN_DIR));
-    FindFFmpeg(AppParams);
-    FindFFplay(AppParams);
-    FindFFprobe(AppParams);
-    FindMediaInfoDll(AppParams);
+    test::LocateRealTools(AppParams);
   }
   void SetUp() override {
     ASSERT_FALSE(AppParams.ffmpeg.isEmpty()) << "ffmpeg not found";

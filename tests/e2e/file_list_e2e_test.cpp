@@ -17,10 +17,7 @@ namespace {
 class FileListE2E : public ::testing::Test {
  protected:
   void SetUp() override {
-    InitAppParams(ap, tmp.path());
-    FindFFmpeg(ap);
-    FindFFprobe(ap);
-    FindMediaInfoDll(ap);
+    test::LocateRealTools(ap, tmp.path());
   }
   TFileAdder Adder(TFileListModel& list, TFileAnalysis depth, QStringList* fullCalls = nullptr) {
     TFileAdder a(list, {[this](const QString& f, TVideoFileInfo& v) { ReadMediaInfo(f, ap.MediaInfoDll, v, false); },

@@ -16,10 +16,7 @@ namespace {
 class MediaAnalysis : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    InitAppParams(AppParams, QStringLiteral(SONARVO_BIN_DIR));
-    FindFFmpeg(AppParams);
-    FindFFprobe(AppParams);
-    FindMediaInfoDll(AppParams);
+    test::LocateRealTools(AppParams);
   }
   void SetUp() override {
     ASSERT_FALSE(AppParams.ffmpeg.isEmpty()) << "ffmpeg not found";
