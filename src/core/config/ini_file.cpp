@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <cctype>
 
 namespace sonarvo {
 
@@ -29,6 +30,9 @@ bool TryStrToInt(const QString& text, int& value) {
   if (body.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
     const QString hex = body.mid(2);
     if (hex.isEmpty() || hex.size() > 8) return false;
+    // QString's own conversion would also take blanks, a sign or a second "0x" here.
+    for (const QChar c : hex)
+      if (c.unicode() >= 128 || !std::isxdigit(static_cast<unsigned char>(c.toLatin1()))) return false;
     v = hex.toLongLong(&ok, 16);
     if (ok && !neg && v > 0x7FFFFFFF) v = static_cast<qint32>(static_cast<quint32>(v));
     if (neg) v = -v;

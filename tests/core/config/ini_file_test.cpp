@@ -33,7 +33,9 @@ TEST(IniFile, IntegerConversion) {
   } cases[] = {{"0", true, 0},           {"2147483647", true, INT32_MAX}, {"-2147483648", true, INT32_MIN},
                {"2147483648", false, 0}, {"0xFF0000", true, 0xFF0000},  {"0xFFFFFFFF", true, -1},
                {"0x", false, 0},         {"", false, 0},                {" 1", false, 0},
-               {"1.5", false, 0},        {"+7", true, 7},               {"0x1FFFFFFFF", false, 0}};
+               {"1.5", false, 0},        {"+7", true, 7},               {"0x1FFFFFFFF", false, 0},
+               {"-0x10", true, -16},     {"0x0x5", false, 0},           {"0x 5", false, 0},
+               {"0x-5", false, 0},       {"0x+5", false, 0},            {"0xG", false, 0}};
   for (const auto& c : cases) {
     int v = 0;
     EXPECT_EQ(TryStrToInt(QString::fromLatin1(c.text), v), c.ok) << c.text;
