@@ -60,7 +60,12 @@ QString FileInfoSizeText(int64_t size) {
 }
 
 QString FileNameFromLabels(const QString& directory, const QString& fileName) {
-  return ExcludeTrailingDotAndSlash(directory) + QLatin1Char('/') + fileName;
+  // A "." is dropped only where it stands as a component of its own ("/a/."): a directory name
+  // may itself end in a dot ("R.E.M."), and cutting that would name another file.
+  QString dir = directory;
+  if (dir.endsWith(QLatin1String("/."))) dir.chop(1);
+  if (dir.endsWith(QLatin1Char('/'))) dir.chop(1);
+  return dir + QLatin1Char('/') + fileName;
 }
 
 TGeneralInfoTexts GetGeneralInfoTexts(const TVideoFileInfo& vfi) {

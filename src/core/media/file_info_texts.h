@@ -73,7 +73,7 @@ TGeneralInfoTexts GetGeneralInfoTexts(const TVideoFileInfo& vfi);
 // padding ("5 bytes").
 QString FileInfoSizeText(int64_t size);
 
-// The full path the window's two top labels stand for: directory (without a trailing "." or
+// The full path the window's two top labels stand for: directory (without a trailing "/." or
 // "/"), "/", file name.
 QString FileNameFromLabels(const QString& directory, const QString& fileName);
 

@@ -94,6 +94,11 @@ TEST(FileInfoTexts, LabelTexts) {
   EXPECT_EQ(FileNameFromLabels(g.Directory, g.FileName), QStringLiteral("/music/albums/song.wma"));
   EXPECT_EQ(FileNameFromLabels(QStringLiteral("/"), QStringLiteral("x.wma")), QStringLiteral("/x.wma"));
   EXPECT_EQ(FileNameFromLabels(QStringLiteral("/a/."), QStringLiteral("x.wma")), QStringLiteral("/a/x.wma"));
+  EXPECT_EQ(FileNameFromLabels(QStringLiteral("/a/"), QStringLiteral("x.wma")), QStringLiteral("/a/x.wma"));
+  // A directory whose own name ends in a dot keeps it.
+  EXPECT_EQ(FileNameFromLabels(QStringLiteral("/m/R.E.M."), QStringLiteral("x.wma")), QStringLiteral("/m/R.E.M./x.wma"));
+  const TGeneralInfoTexts dotted = GetGeneralInfoTexts(SampleRecord(QStringLiteral("/m/Vol.2./x.wma")));
+  EXPECT_EQ(FileNameFromLabels(dotted.Directory, dotted.FileName), QStringLiteral("/m/Vol.2./x.wma"));
   EXPECT_EQ(FileInfoSizeText(5), QStringLiteral("5 bytes"));
   const TGeneralInfoTexts rel = GetGeneralInfoTexts(SampleRecord(QStringLiteral("song.wma")));
   EXPECT_EQ(FileNameFromLabels(rel.Directory, rel.FileName), QDir::current().absoluteFilePath(QStringLiteral("song.wma")));
