@@ -7,7 +7,9 @@ namespace sonarvo {
 
 QString ExcludeTrailingDotAndSlash(const QString& dir) {
   QString s = dir;
-  if (s.endsWith(QLatin1Char('.'))) s.chop(1);
+  // Only a "." of its own ("/music/.") names the directory itself: "R.E.M." and "Out." are
+  // real names on Linux and keep their dot.
+  if (s.endsWith(QLatin1String("/."))) s.chop(1);
   if (s.endsWith(QLatin1Char('/'))) s.chop(1);
   return s;
 }
@@ -28,8 +30,8 @@ QString CleanPathSlashes(const QString& path) {
 
 bool FileExists(const QString& path) {
   if (path.isEmpty()) return false;
-  const QFileInfo fi(path);
-  return fi.exists() && !fi.isDir();
+  // A regular file (or a link to one): a FIFO or a device would block every reader.
+  return QFileInfo(path).isFile();
 }
 
 QString ExpandFileName(const QString& path) {

@@ -5,8 +5,9 @@
 
 namespace sonarvo {
 
-// Drops one trailing "." and then one trailing "/". "/" becomes the empty text,
-// so that plain concatenation ("" + "/tools") still yields an absolute path.
+// Drops a trailing "." that stands as a path part of its own ("/music/." gives "/music"; "R.E.M."
+// keeps its dot), then one trailing "/". "/" becomes the empty text, so that plain concatenation
+// ("" + "/tools") still yields an absolute path.
 QString ExcludeTrailingDotAndSlash(const QString& dir);
 
 // Directory of the running program file, normalised as above ("" for a program in "/").
@@ -15,7 +16,7 @@ QString ExeDirectory();
 // Collapses every "//" into "/"; a leading "/" is kept (it makes the path absolute).
 QString CleanPathSlashes(const QString& path);
 
-// True when the path names an existing regular file (not a directory).
+// True when the path names an existing regular file or a link to one (not a directory, FIFO or device).
 bool FileExists(const QString& path);
 
 // Expands a path relative to the process's current directory; the empty text stays empty.
