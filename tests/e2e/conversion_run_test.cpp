@@ -207,6 +207,24 @@ TEST_F(ConversionRun, AbortByQ) {
   EXPECT_EQ(list.Value(1, colStatus).toString(), "Ready");  // the second job never started
 }
 
+TEST_F(ConversionRun, AbortWhileTheLastRowIsSkippedStopsTheAfterConversionAction) {
+  Add(Copy("mono.wma", "a.wma"));
+  Add(Copy("mono.wma", "b.wma"));
+  ASSERT_TRUE(test::WriteFile(tmp.path() + "/in/b.mp3", "old"));
+  output.cbOutputExists = 2;      // skip
+  output.cbAfterConversion = 1;   // close the program when nothing failed
+  TConversionRun* running = nullptr;
+  configure = [&](TConversionRun& r) { running = &r; };
+  view.onEvents = [&] {  // Abort pressed while the second (skipped) row is analysed
+    if (running && running->CurrentJobNo == 2) running->Abort();
+  };
+  const TRunSummary s = Run();
+  ASSERT_EQ(view.jobs.size(), 2);
+  EXPECT_TRUE(view.jobs[1].bSkipped);
+  EXPECT_TRUE(s.bAborted);
+  EXPECT_EQ(view.closeMain, 0);
+}
+
 TEST_F(ConversionRun, ForcedEndOfAToolThatIgnoresQ) {
   Add(Copy("mono.wma", "a.wma"));
   ap.ffmpeg = QStringLiteral(SONARVO_EMIT_BYTES);  // a stand-in that ignores "q"

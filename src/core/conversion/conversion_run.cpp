@@ -312,6 +312,9 @@ TRunSummary TConversionRun::actConvertExecute() {
   if (bBatchMode) summary.bScriptSaved = script.SaveToFile(BatchFileName, &summary.ScriptError);
   FView.SetAbortCaption(Texts.Close);
   const bool bForced = bAbortForced;
+  // An Abort that came while a skipped row was analysed ends the loop without a break, but
+  // the run was still aborted: no after-conversion action may follow it.
+  if (bAbortRequested || bAbortForced) summary.bAborted = true;
   CleanUp();
 
   summary.ErrorCount = ErrorCount;
