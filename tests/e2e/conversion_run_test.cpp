@@ -22,13 +22,14 @@ namespace {
 struct RecorderView : IRunView {
   QStringList warnings, rowStatus, errorCaptions;
   QList<TJobReport> jobs;
-  int errorWindowShown = 0, closeMain = 0;
+  int errorWindowShown = 0, closeMain = 0, enableAll = 0;
   std::function<void()> onEvents;
   void ShowWarning(const QString& t) override { warnings << t; }
   void SetRowStatus(int row, const QString& s) override { rowStatus << QStringLiteral("%1:%2").arg(row).arg(s); }
   void SetErrorWindowCaption(const QString& c) override { errorCaptions << c; }
   void ShowErrorWindow(bool) override { ++errorWindowShown; }
   void CloseMainWindow() override { ++closeMain; }
+  void EnableAll() override { ++enableAll; }
   void JobFinished(const TJobReport& r) override { jobs << r; }
   void ProcessPendingEvents() override {
     if (onEvents) onEvents();
@@ -285,6 +286,17 @@ TEST_F(ConversionRun, EarlyExits) {
   EXPECT_TRUE(s.bEarlyExit);
   ASSERT_EQ(view.warnings.size(), 1);
   EXPECT_TRUE(view.warnings[0].startsWith("Could not find FFmpeg encoder!"));
+
+  // A program that exists but cannot be started: the error reaches the caller after the clean-up.
+  const QString notExecutable = tmp.path() + "/ffmpeg-no-x";
+  ASSERT_TRUE(test::WriteFile(notExecutable, "#!/bin/sh\n"));
+  ap.ffmpeg = notExecutable;
+  TConversionRun run(list, controls, output, metadata, ap, view, log);
+  run.bRepaintPauses = false;
+  view.enableAll = 0;
+  EXPECT_THROW(run.actConvertExecute(), EOSError);
+  EXPECT_FALSE(run.bConverting);
+  EXPECT_EQ(view.enableAll, 1);
 
   InitAppParams(ap, tmp.path() + "/app");
   FindFFmpeg(ap);

@@ -144,6 +144,16 @@ void TConversionRun::CleanUp() {
 }
 
 TRunSummary TConversionRun::actConvertExecute() {
+  try {
+    return Execute();
+  } catch (const EOSError&) {
+    // A program that cannot be started must not leave the window disabled and the run flagged.
+    if (bConverting) CleanUp();
+    throw;
+  }
+}
+
+TRunSummary TConversionRun::Execute() {
   TRunSummary summary;
   const TRunnerHooksGuard hooks(TRunnerHooks{[this](uint32_t, const QString&) { OnConsoleLine(); },
                                              [this] { OnIdle(); }});
