@@ -30,6 +30,12 @@ struct RecorderView : IRunView {
   void ShowErrorWindow(bool) override { ++errorWindowShown; }
   void CloseMainWindow() override { ++closeMain; }
   void EnableAll() override { ++enableAll; }
+  // The status line: text and colour as painted ("normal" for the window-text colour).
+  QStringList statusLine;
+  void SetProgressStatus(const QString& t, TColor c) override { statusLine << QStringLiteral("%1|%2").arg(t).arg(c); }
+  void SetProgressStatusNormal() override {
+    if (!statusLine.isEmpty()) statusLine.last() = statusLine.last().section('|', 0, 0) + "|normal";
+  }
   void JobFinished(const TJobReport& r) override { jobs << r; }
   void ProcessPendingEvents() override {
     if (onEvents) onEvents();
@@ -105,6 +111,14 @@ TEST_F(ConversionRun, ThreeRowsSecondFails) {
   EXPECT_EQ(view.errorCaptions.last(), "Errors (1)");
   EXPECT_EQ(view.errorWindowShown, 1);
   EXPECT_EQ(list.Value(1, colStatus).toString(), view.jobs[1].Status);
+  // "Please wait..." and the progress texts keep the window-text colour; the result is coloured.
+  EXPECT_TRUE(view.statusLine.contains("Please wait...|normal"));
+  EXPECT_TRUE(view.statusLine.contains(QStringLiteral("|%1").arg(ap.ColorOK)));
+  for (const QString& l : view.statusLine) {
+    if (l.startsWith("Converting file:") || l.startsWith("Please wait")) {
+      EXPECT_TRUE(l.endsWith("|normal")) << l.toStdString();
+    }
+  }
   // The tags of the source reach the MP3.
   TTagRec tags;
   ASSERT_TRUE(ReadTags(tmp.path() + "/in/one.mp3", tags));

@@ -121,6 +121,7 @@ void TConversionRun::OnConsoleLine() {
                                 .arg(Texts.ConversionComplete)
                                 .arg(p.Percent),
                             0);
+    FView.SetProgressStatusNormal();  // the text changes, its colour stays the window text's
     FView.SetApplicationTitle(
         QStringLiteral("%1 / %2  ::::  %3% %4").arg(CurrentJobNo).arg(TotalJobs).arg(p.Percent).arg(APP_TITLE));
     FView.SetProgressCaption(
@@ -260,6 +261,7 @@ TRunSummary TConversionRun::Execute() {
     FView.SetProgressOutputFile(output);
     ConsoleOutput.clear();
     FView.SetProgressStatus(Texts.PleaseWait, 0);
+    FView.SetProgressStatusNormal();
     FView.ProcessPendingEvents();
 
     EncodingParams.fIn = input;
