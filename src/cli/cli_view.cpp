@@ -79,12 +79,13 @@ void TCliView::JobFinished(const TJobReport& r) {
 
 void TCliView::ProcessPendingEvents() {
   static int handled = 0;
-  if (!FRun || g_InterruptCount == handled) return;
-  handled = g_InterruptCount;
-  if (handled == 1)
-    FRun->Abort();
-  else
-    FRun->AbortTimerExpired();  // a second Ctrl+C: end FFmpeg now
+  const int count = g_InterruptCount;
+  if (!FRun || count == handled) return;
+  // Two Ctrl+C may arrive between two looks: the first still has to request the abort, or
+  // the second (which only hurries a requested one) would be lost.
+  if (handled == 0) FRun->Abort();
+  if (count >= 2) FRun->AbortTimerExpired();  // a second Ctrl+C: end FFmpeg now
+  handled = count;
 }
 
 }  // namespace sonarvo

@@ -1,6 +1,7 @@
 // sonarvo-cli end to end: switches, files, the per-job lines, the error log, exit statuses.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <QElapsedTimer>
 
@@ -97,6 +98,31 @@ TEST_F(Cli, CtrlCAbortsAndExitsWith130) {
   EXPECT_EQ(code, 130u) << out.join('\n').toStdString();
   EXPECT_TRUE(out.join('\n').contains("\tAborted"));
   EXPECT_FALSE(out.join('\n').contains(b));  // the second job never started
+}
+
+TEST_F(Cli, TwoQuickCtrlCsStillAbort) {
+  const QString a = Copy("mono.wma", "a.wma");
+  const QString b = Copy("mono.wma", "b.wma");
+  QElapsedTimer t;
+  t.start();
+  bool sent = false;
+  const TRunnerHooks saved = RunnerHooks;
+  RunnerHooks.ProcessPendingEvents = [&] {
+    const pid_t pid = static_cast<pid_t>(RunningProcess.ProcessId);
+    if (!sent && t.elapsed() > 800 && pid != 0) {
+      // Two signals a moment apart (not merged into one), both before the program looks.
+      ::kill(pid, SIGINT);
+      ::usleep(5000);
+      ::kill(pid, SIGINT);
+      sent = true;
+    }
+    if (t.elapsed() > 15000 && pid != 0) ::kill(pid, SIGKILL);  // the abort was lost
+  };
+  const uint32_t code = Run({a, b, "-FFMPEG=" SONARVO_EMIT_BYTES});
+  RunnerHooks = saved;
+  EXPECT_EQ(code, 130u) << out.join('\n').toStdString();
+  EXPECT_TRUE(out.join('\n').contains("\tAborted"));
+  EXPECT_FALSE(out.join('\n').contains(b));
 }
 
 }  // namespace

@@ -22,13 +22,20 @@ namespace {
 struct RecorderView : IRunView {
   QStringList warnings, rowStatus, errorCaptions;
   QList<TJobReport> jobs;
-  int errorWindowShown = 0, closeMain = 0;
+  int errorWindowShown = 0, closeMain = 0, enableAll = 0;
   std::function<void()> onEvents;
   void ShowWarning(const QString& t) override { warnings << t; }
   void SetRowStatus(int row, const QString& s) override { rowStatus << QStringLiteral("%1:%2").arg(row).arg(s); }
   void SetErrorWindowCaption(const QString& c) override { errorCaptions << c; }
   void ShowErrorWindow(bool) override { ++errorWindowShown; }
   void CloseMainWindow() override { ++closeMain; }
+  void EnableAll() override { ++enableAll; }
+  // The status line: text and colour as painted ("normal" for the window-text colour).
+  QStringList statusLine;
+  void SetProgressStatus(const QString& t, TColor c) override { statusLine << QStringLiteral("%1|%2").arg(t).arg(c); }
+  void SetProgressStatusNormal() override {
+    if (!statusLine.isEmpty()) statusLine.last() = statusLine.last().section('|', 0, 0) + "|normal";
+  }
   void JobFinished(const TJobReport& r) override { jobs << r; }
   void ProcessPendingEvents() override {
     if (onEvents) onEvents();
@@ -104,6 +111,14 @@ TEST_F(ConversionRun, ThreeRowsSecondFails) {
   EXPECT_EQ(view.errorCaptions.last(), "Errors (1)");
   EXPECT_EQ(view.errorWindowShown, 1);
   EXPECT_EQ(list.Value(1, colStatus).toString(), view.jobs[1].Status);
+  // "Please wait..." and the progress texts keep the window-text colour; the result is coloured.
+  EXPECT_TRUE(view.statusLine.contains("Please wait...|normal"));
+  EXPECT_TRUE(view.statusLine.contains(QStringLiteral("|%1").arg(ap.ColorOK)));
+  for (const QString& l : view.statusLine) {
+    if (l.startsWith("Converting file:") || l.startsWith("Please wait")) {
+      EXPECT_TRUE(l.endsWith("|normal")) << l.toStdString();
+    }
+  }
   // The tags of the source reach the MP3.
   TTagRec tags;
   ASSERT_TRUE(ReadTags(tmp.path() + "/in/one.mp3", tags));
@@ -207,6 +222,24 @@ TEST_F(ConversionRun, AbortByQ) {
   EXPECT_EQ(list.Value(1, colStatus).toString(), "Ready");  // the second job never started
 }
 
+TEST_F(ConversionRun, AbortWhileTheLastRowIsSkippedStopsTheAfterConversionAction) {
+  Add(Copy("mono.wma", "a.wma"));
+  Add(Copy("mono.wma", "b.wma"));
+  ASSERT_TRUE(test::WriteFile(tmp.path() + "/in/b.mp3", "old"));
+  output.cbOutputExists = 2;      // skip
+  output.cbAfterConversion = 1;   // close the program when nothing failed
+  TConversionRun* running = nullptr;
+  configure = [&](TConversionRun& r) { running = &r; };
+  view.onEvents = [&] {  // Abort pressed while the second (skipped) row is analysed
+    if (running && running->CurrentJobNo == 2) running->Abort();
+  };
+  const TRunSummary s = Run();
+  ASSERT_EQ(view.jobs.size(), 2);
+  EXPECT_TRUE(view.jobs[1].bSkipped);
+  EXPECT_TRUE(s.bAborted);
+  EXPECT_EQ(view.closeMain, 0);
+}
+
 TEST_F(ConversionRun, ForcedEndOfAToolThatIgnoresQ) {
   Add(Copy("mono.wma", "a.wma"));
   ap.ffmpeg = QStringLiteral(SONARVO_EMIT_BYTES);  // a stand-in that ignores "q"
@@ -267,6 +300,17 @@ TEST_F(ConversionRun, EarlyExits) {
   EXPECT_TRUE(s.bEarlyExit);
   ASSERT_EQ(view.warnings.size(), 1);
   EXPECT_TRUE(view.warnings[0].startsWith("Could not find FFmpeg encoder!"));
+
+  // A program that exists but cannot be started: the error reaches the caller after the clean-up.
+  const QString notExecutable = tmp.path() + "/ffmpeg-no-x";
+  ASSERT_TRUE(test::WriteFile(notExecutable, "#!/bin/sh\n"));
+  ap.ffmpeg = notExecutable;
+  TConversionRun run(list, controls, output, metadata, ap, view, log);
+  run.bRepaintPauses = false;
+  view.enableAll = 0;
+  EXPECT_THROW(run.actConvertExecute(), EOSError);
+  EXPECT_FALSE(run.bConverting);
+  EXPECT_EQ(view.enableAll, 1);
 
   InitAppParams(ap, tmp.path() + "/app");
   FindFFmpeg(ap);

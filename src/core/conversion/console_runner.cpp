@@ -129,11 +129,17 @@ uint32_t RunConsoleProcess(const QString& program, const QStringList& args, QStr
     throw EOSError(err, QStringLiteral("Cannot create the input pipe: ") + ErrnoText(err));
   }
 
-  const QByteArray programBytes = QFile::encodeName(program);
+  // A relative path with a directory part names a file from our current directory, as the
+  // caller checked it; the child changes directory before it is executed. A bare name is
+  // still looked up on PATH.
+  QString programPath = program;
+  if (program.contains(QLatin1Char('/')) && QFileInfo(program).isRelative())
+    programPath = QFileInfo(program).absoluteFilePath();
+  const QByteArray programBytes = QFile::encodeName(programPath);
   const QByteArray dirBytes = QFile::encodeName(dir);
   std::vector<QByteArray> argBytes;
   argBytes.reserve(static_cast<size_t>(args.size()) + 1);
-  argBytes.push_back(programBytes);
+  argBytes.push_back(QFile::encodeName(program));  // the first argument as given
   for (const QString& a : args) argBytes.push_back(a.toUtf8());
   std::vector<char*> argv;
   for (QByteArray& a : argBytes) argv.push_back(a.data());

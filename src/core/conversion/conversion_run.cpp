@@ -121,6 +121,7 @@ void TConversionRun::OnConsoleLine() {
                                 .arg(Texts.ConversionComplete)
                                 .arg(p.Percent),
                             0);
+    FView.SetProgressStatusNormal();  // the text changes, its colour stays the window text's
     FView.SetApplicationTitle(
         QStringLiteral("%1 / %2  ::::  %3% %4").arg(CurrentJobNo).arg(TotalJobs).arg(p.Percent).arg(APP_TITLE));
     FView.SetProgressCaption(
@@ -144,6 +145,16 @@ void TConversionRun::CleanUp() {
 }
 
 TRunSummary TConversionRun::actConvertExecute() {
+  try {
+    return Execute();
+  } catch (const EOSError&) {
+    // A program that cannot be started must not leave the window disabled and the run flagged.
+    if (bConverting) CleanUp();
+    throw;
+  }
+}
+
+TRunSummary TConversionRun::Execute() {
   TRunSummary summary;
   const TRunnerHooksGuard hooks(TRunnerHooks{[this](uint32_t, const QString&) { OnConsoleLine(); },
                                              [this] { OnIdle(); }});
@@ -250,6 +261,7 @@ TRunSummary TConversionRun::actConvertExecute() {
     FView.SetProgressOutputFile(output);
     ConsoleOutput.clear();
     FView.SetProgressStatus(Texts.PleaseWait, 0);
+    FView.SetProgressStatusNormal();
     FView.ProcessPendingEvents();
 
     EncodingParams.fIn = input;
@@ -312,6 +324,9 @@ TRunSummary TConversionRun::actConvertExecute() {
   if (bBatchMode) summary.bScriptSaved = script.SaveToFile(BatchFileName, &summary.ScriptError);
   FView.SetAbortCaption(Texts.Close);
   const bool bForced = bAbortForced;
+  // An Abort that came while a skipped row was analysed ends the loop without a break, but
+  // the run was still aborted: no after-conversion action may follow it.
+  if (bAbortRequested || bAbortForced) summary.bAborted = true;
   CleanUp();
 
   summary.ErrorCount = ErrorCount;

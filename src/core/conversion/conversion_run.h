@@ -74,7 +74,8 @@ class TConversionRun {
   // "Shut down the computer" after a run; never called by tests.
   std::function<void()> OnShutdown;
 
-  // The Convert command (and "Save shell script..." with bBatchMode set).
+  // The Convert command (and "Save shell script..." with bBatchMode set). When FFmpeg cannot
+  // be started the runner's EOSError reaches the caller, after the clean-up.
   TRunSummary actConvertExecute();
   // The Abort command: "q" to FFmpeg and the abort timer; outside a run it hides the window.
   void Abort();
@@ -88,6 +89,7 @@ class TConversionRun {
   void CheckAbortTimer();
   void Pause150();
   void CleanUp();
+  TRunSummary Execute();
 
   TFileListModel& FList;
   const TEncoderControls& FControls;

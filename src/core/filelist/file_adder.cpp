@@ -203,13 +203,14 @@ bool TFileAdder::LoadFileList(const QString& lstFile, QString* errorText) {
     const int slash = line.lastIndexOf(QLatin1Char('/'));
     const QString name = line.mid(slash + 1);
     QString dir = slash >= 0 ? line.left(slash) : QString();
-    // "/music/./a.wma" names /music/a.wma.
-    if (dir.endsWith(QLatin1String("/.")) || dir == QLatin1String(".")) dir.chop(1);
+    // "/music/./a.wma" names /music/a.wma; "./a.wma" stays relative to the current directory.
+    const bool bRelativeDot = dir == QLatin1String(".");
+    if (dir.endsWith(QLatin1String("/.")) || bRelativeDot) dir.chop(1);
     while (dir.endsWith(QLatin1Char('/'))) dir.chop(1);
     QString full = name;
     if (!dir.isEmpty())
       full = dir + QLatin1Char('/') + name;
-    else if (slash >= 0)
+    else if (slash >= 0 && !bRelativeDot)
       full = QLatin1Char('/') + name;  // a file in the root directory
     AddToList(full, true);
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 
@@ -98,6 +99,17 @@ TEST(ConsoleRunner, WorkingDirectory) {
   QStringList out;
   RunConsoleProcess(kHelper, {"pwd"}, &out, {}, QStringLiteral("/tmp"));
   EXPECT_EQ(out.value(0), "/tmp");
+}
+
+TEST(ConsoleRunner, RelativeProgramPathIsOursNotTheWorkingDirectorys) {
+  // "./tool" names the file beside our current directory, whatever directory the child gets.
+  const QString cwd = QDir::currentPath();
+  const QFileInfo helper(kHelper);
+  ASSERT_TRUE(QDir::setCurrent(helper.absolutePath()));
+  uint32_t code = 0;
+  EXPECT_NO_THROW(code = RunConsoleProcess("./" + helper.fileName(), {"exit", "3"}, nullptr, {}, "/tmp"));
+  QDir::setCurrent(cwd);
+  EXPECT_EQ(code, 3u);
 }
 
 TEST(ConsoleRunner, EmptyParameterTextStartsTheProgramAlone) {

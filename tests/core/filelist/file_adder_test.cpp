@@ -276,6 +276,16 @@ TEST_F(FileAdder, ListLinesWithDotDirectoriesBomsAndGarbage) {
   ASSERT_EQ(list.RowCount(), 2);
   EXPECT_EQ(list.GetNgFullFileName(0), tmp.path() + "/a.wma");
   EXPECT_EQ(list.GetNgFullFileName(1), tmp.path() + "/b.wma");
+
+  // A relative line stays relative to the current directory: "./c.wma" is not "/c.wma".
+  Make("c.wma");
+  ASSERT_TRUE(test::WriteFile(lst, "./c.wma\r\n"));
+  const QString cwd = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(tmp.path()));
+  adder.LoadFileList(lst);
+  QDir::setCurrent(cwd);
+  ASSERT_EQ(list.RowCount(), 3);
+  EXPECT_EQ(list.GetNgFullFileName(2), tmp.path() + "/c.wma");
 }
 
 TEST_F(FileAdder, FolderScanAndDrops) {

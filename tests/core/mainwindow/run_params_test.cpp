@@ -59,6 +59,17 @@ TEST_F(RunParams, SwitchesMatchInAnyCase) {
   EXPECT_TRUE(ap.RunParams.bAutoClose);
   EXPECT_EQ(ap.RunParams.OutDir, "/out dir");
   EXPECT_EQ(ap.RunParams.OutFile, "My Song.mp3");
+
+  // "." and one trailing "/" go; a trailing ".." names the parent and stays whole.
+  const struct {
+    const char* arg;
+    const char* dir;
+  } dirs[] = {{"-OUTDIR=/out/", "/out"}, {"-OUTDIR=/out/.", "/out"}, {"-OUTDIR=/out/..", "/out/.."},
+              {"-OUTDIR=..", ".."}, {"-OUTDIR=../", ".."}};
+  for (const auto& d : dirs) {
+    Parse({d.arg});
+    EXPECT_EQ(ap.RunParams.OutDir, d.dir) << d.arg;
+  }
 }
 
 TEST_F(RunParams, ToolPathsOnlyWhenTheFilesExist) {
