@@ -17,13 +17,6 @@ QString ValueAfter(const QString& arg, int nameLength) {
   return v;
 }
 
-// "/out/." and "/out/" both name /out; a trailing ".." names the parent, and dropping its
-// last dot would turn it into the directory itself.
-QString NormaliseDirValue(const QString& v) {
-  if (v == QLatin1String("..") || v.endsWith(QLatin1String("/.."))) return v;
-  return ExcludeTrailingDotAndSlash(v);
-}
-
 }  // namespace
 
 QString ResolveProfileFile(const QString& name, const TAppParams& ap, bool* bDefault) {
@@ -60,7 +53,7 @@ QStringList ParseRunParams(const QStringList& args, TAppParams& ap, const TRunPa
       const QString v = ValueAfter(arg, 11);
       if (FileExists(v)) ap.MediaInfoDll = v;
     } else if (prefix("-TOOLS=")) {
-      const QString dir = NormaliseDirValue(ValueAfter(arg, 7));
+      const QString dir = ExcludeTrailingDotAndSlash(ValueAfter(arg, 7));
       if (DirExists(dir)) {
         ap.ToolsDir = dir;
         // A tools folder given here uses plain "FFmpeg" and "MediaInfo" subfolders.
@@ -99,7 +92,7 @@ QStringList ParseRunParams(const QStringList& args, TAppParams& ap, const TRunPa
     } else if (exact({"-SILENT=2", "-SILENT=NOERRORS"})) {
       rp.Silent = 2;
     } else if (prefix("-OUTDIR=")) {
-      rp.OutDir = NormaliseDirValue(ValueAfter(arg, 8));
+      rp.OutDir = ExcludeTrailingDotAndSlash(ValueAfter(arg, 8));
     } else if (prefix("-OUTFILE=")) {
       rp.OutFile = ValueAfter(arg, 9);
     } else if (!arg.isEmpty() && FileExists(arg)) {

@@ -13,7 +13,8 @@ TEST(Paths, DirectoryNormalisation) {
     const char* out;
   } cases[] = {{"/music/", "/music"},     {"/music/.", "/music"}, {"/music/./", "/music/."},
                {"/music/R.E.M.", "/music/R.E.M."}, {"/x/Out.", "/x/Out."}, {"/", ""},
-               {"/.", ""},                {".", "."},             {"", ""}};
+               {"/.", ""},                {".", "."},             {"", ""},
+               {"/out/..", "/out/.."},    {"..", ".."}};
   for (const auto& c : cases) EXPECT_EQ(ExcludeTrailingDotAndSlash(c.in), QString::fromUtf8(c.out)) << c.in;
   EXPECT_EQ(CleanPathSlashes("//a///b//c.wma"), "/a/b/c.wma");
 }
