@@ -37,8 +37,11 @@ class IRunView {
   virtual void HideProgressWindow() {}
   virtual void SetProgressInputFile(const QString& /*path*/) {}
   virtual void SetProgressOutputFile(const QString& /*path*/) {}
+  // The status line's text in a colour (a job's result: ColorOK or ColorError). Texts that are
+  // not a result are followed by SetProgressStatusNormal, which repaints the line in the normal
+  // window-text colour; the colour passed with them is then 0 and means nothing.
   virtual void SetProgressStatus(const QString& /*text*/, TColor /*color*/) {}
-  virtual void SetProgressStatusNormal() {}  // painted in the normal window-text colour
+  virtual void SetProgressStatusNormal() {}
   virtual void SetProgressBar(int /*percent*/) {}
   virtual void SetProgressDetails(const QString& /*time*/, const QString& /*size*/, const QString& /*bitrate*/,
                                   const QString& /*speed*/) {}
