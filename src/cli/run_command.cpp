@@ -71,16 +71,15 @@ int RunConversion(const QStringList& args) {
 
   TFileListModel list;
   TFileAdder adder(list, RealAnalysisTools(AppParams));
+  // The adding options come from the settings file; no switch changes them.
+  adder.Options = TAdderOptions{AppParams.FileAnalysis, AppParams.SplitChapters, AppParams.AcceptAllMediaFiles,
+                                AppParams.DragAcceptDirectories};
   TRunParamsActions actions;
   actions.AddFile = [&](const QString& f) {
-    adder.Options = TAdderOptions{AppParams.FileAnalysis, AppParams.SplitChapters, AppParams.AcceptAllMediaFiles,
-                                  AppParams.DragAcceptDirectories};
     if (!adder.AddToList(f, true))
       err << "sonarvo-cli: not added (type not accepted or already listed): " << f << "\n";
   };
   actions.LoadFileList = [&](const QString& f) {
-    adder.Options = TAdderOptions{AppParams.FileAnalysis, AppParams.SplitChapters, AppParams.AcceptAllMediaFiles,
-                                  AppParams.DragAcceptDirectories};
     QString error;
     if (!adder.LoadFileList(f, &error)) err << "sonarvo-cli: cannot read " << f << ": " << error << "\n";
   };

@@ -159,6 +159,12 @@ TRunSummary TConversionRun::Execute() {
   const TRunnerHooksGuard hooks(TRunnerHooks{[this](uint32_t, const QString&) { OnConsoleLine(); },
                                              [this] { OnIdle(); }});
   const TRunParams& rp = FApp.RunParams;
+  // Every early way out (nothing converted) cleans up the same way.
+  const auto earlyExit = [&] {
+    CleanUp();
+    summary.bEarlyExit = true;
+    return summary;
+  };
 
   bAbortForced = false;
   bAbortRequested = false;
@@ -183,9 +189,7 @@ TRunSummary TConversionRun::Execute() {
   const QString ffmpeg = FindFFmpeg(FApp);
   if (!FileExists(ffmpeg)) {
     FView.ShowWarning(FFmpegNotExistsMessage(Texts.FFmpegNotExists));
-    CleanUp();
-    summary.bEarlyExit = true;
-    return summary;
+    return earlyExit();
   }
   script.Start(ffmpeg);
 
@@ -195,9 +199,7 @@ TRunSummary TConversionRun::Execute() {
   CurrentJobNo = 0;
   summary.TotalJobs = TotalJobs;
   if (TotalJobs == 0) {
-    CleanUp();
-    summary.bEarlyExit = true;
-    return summary;
+    return earlyExit();
   }
   FProgressShown = !bBatchMode && !(rp.bAutoConvert && rp.Silent >= 1);
   if (FProgressShown) FView.ShowProgressWindow();
@@ -244,17 +246,13 @@ TRunSummary TConversionRun::Execute() {
     }
     if (!errorText.isEmpty()) {
       FView.ShowWarning(errorText);
-      CleanUp();
-      summary.bEarlyExit = true;
-      return summary;
+      return earlyExit();
     }
     const QString outDir = QFileInfo(output).absolutePath();
     if (!QFileInfo(outDir).isDir()) QDir().mkpath(outDir);
     if (!QFileInfo(outDir).isDir()) {
       FView.ShowWarning(FormatMessageText(Texts.CantCreateDirectory, outDir));
-      CleanUp();
-      summary.bEarlyExit = true;
-      return summary;
+      return earlyExit();
     }
 
     FView.SetProgressBar(0);
@@ -274,9 +272,7 @@ TRunSummary TConversionRun::Execute() {
       DurationSec = static_cast<int64_t>(CurrentFileInfo.Seconds) - EncodingParams.StartOffsetMs / 1000;
 
     if (EncodingParams.ParamsAudio == PARAMS_ERROR) {
-      CleanUp();
-      summary.bEarlyExit = true;
-      return summary;
+      return earlyExit();
     }
     uint32_t exitCode = 0;
     script.AddJob(CurrentJobNo, EncodingParams.ArgsOnePass);
