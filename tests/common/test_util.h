@@ -4,7 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 #include <ostream>
 
 #include "config/app_params.h"
@@ -40,6 +42,16 @@ inline void LocateRealTools(sonarvo::TAppParams& ap, const QString& exeDir = QSt
   sonarvo::FindFFplay(ap);
   sonarvo::FindFFprobe(ap);
   sonarvo::FindMediaInfoDll(ap);
+}
+
+// Whether the located tools are all there, naming the missing ones.
+inline ::testing::AssertionResult RealToolsFound(const sonarvo::TAppParams& ap) {
+  QStringList missing;
+  if (ap.ffmpeg.isEmpty()) missing << QStringLiteral("ffmpeg");
+  if (ap.ffprobe.isEmpty()) missing << QStringLiteral("ffprobe");
+  if (ap.MediaInfoDll.isEmpty()) missing << QStringLiteral("libmediainfo");
+  if (missing.isEmpty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "not found: " << missing.join(QStringLiteral(", ")).toStdString();
 }
 
 inline QString MediaDir() { return QStringLiteral(SONARVO_MEDIA_DIR); }

@@ -28,13 +28,10 @@ struct TProbe {
 class ConversionArgs : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    InitAppParams(AppParams, QStringLiteral(SONARVO_BIN_DIR));
-    FindFFmpeg(AppParams);
-    FindFFprobe(AppParams);
+    test::LocateRealTools(AppParams);
   }
   void SetUp() override {
-    ASSERT_FALSE(AppParams.ffmpeg.isEmpty()) << "ffmpeg not found";
-    ASSERT_FALSE(AppParams.ffprobe.isEmpty()) << "ffprobe not found";
+    ASSERT_TRUE(test::RealToolsFound(AppParams));
     in.Controls = &ec;
     in.FileInfo = &CurrentFileInfo;
     in.List = &list;
@@ -116,10 +113,13 @@ class ConversionArgs : public ::testing::Test {
 TEST_F(ConversionArgs, DefaultSettingsGiveAnAutoBitrateMp3) {
   Convert(test::MediaFile("tagged.wma"));
   EXPECT_EQ(EncodingParams.fOut, tmp.path() + "/tagged.mp3");
-  EXPECT_EQ(EncodingParams.AudioBitrate, 128);
+  // The file's only stream takes the overall bitrate (138 kbit/s with the container's
+  // overhead), which the Auto rule raises to the next standard bitrate.
+  EXPECT_EQ(CurrentFileInfo.AudioStreams[0].Bitrate, 138);
+  EXPECT_EQ(EncodingParams.AudioBitrate, 160);
   const TProbe p = Probe(EncodingParams.fOut);
   EXPECT_EQ(p.Codec, "mp3");
-  EXPECT_EQ(p.Bitrate, 128000);
+  EXPECT_EQ(p.Bitrate, 160000);
   EXPECT_EQ(p.SampleRate, 44100);
   EXPECT_EQ(p.Channels, 2);
   EXPECT_NEAR(p.Duration, 10.03, 0.1);

@@ -27,9 +27,7 @@ class FileInfoReport : public ::testing::Test {
     test::LocateRealTools(AppParams);
   }
   void SetUp() override {
-    ASSERT_FALSE(AppParams.ffmpeg.isEmpty()) << "ffmpeg not found";
-    ASSERT_FALSE(AppParams.ffprobe.isEmpty()) << "ffprobe not found";
-    ASSERT_FALSE(AppParams.MediaInfoDll.isEmpty()) << "libmediainfo not found";
+    ASSERT_TRUE(test::RealToolsFound(AppParams));
   }
   static QString ZlibCrc(const QString& path) {
     const QByteArray b = test::ReadFile(path);

@@ -19,9 +19,7 @@ class MediaAnalysis : public ::testing::Test {
     test::LocateRealTools(AppParams);
   }
   void SetUp() override {
-    ASSERT_FALSE(AppParams.ffmpeg.isEmpty()) << "ffmpeg not found";
-    ASSERT_FALSE(AppParams.ffprobe.isEmpty()) << "ffprobe not found";
-    ASSERT_FALSE(AppParams.MediaInfoDll.isEmpty()) << "libmediainfo not found";
+    ASSERT_TRUE(test::RealToolsFound(AppParams));
   }
   static TVideoFileInfo Full(const QString& name) {
     return GetVideoFileInfo(test::MediaFile(name), AppParams.ffmpeg);
