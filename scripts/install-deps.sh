@@ -8,6 +8,13 @@ packages=(
   libmediainfo-dev libmediainfo0v5 mediainfo
   ffmpeg
   libgtest-dev libgmock-dev googletest libbenchmark-dev hyperfine bc time
+  ccache
+  # the desktop program: Qt's X11 platform plugin, SVG icons, an icon theme and fonts
+  qt6-qpa-plugins libqt6svg6 qt6-svg-dev adwaita-icon-theme fonts-dejavu-core
+  # looking at the windows: Xvfb, accessibility bus, screenshots (scripts/screenshots.sh)
+  xvfb xdotool imagemagick dbus at-spi2-core python3-gi gir1.2-atspi-2.0
+  # checking the installed desktop entry and metainfo
+  desktop-file-utils appstream
 )
 missing=()
 for p in "${packages[@]}"; do
