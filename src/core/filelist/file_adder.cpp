@@ -232,29 +232,49 @@ bool TFileAdder::SaveFileList(const QString& lstFile, QString* errorText) const 
 }
 
 QStringList TFileAdder::ScanFolder(const QString& dir) {
-  QStringList dirs;
-  QStringList level{QDir::cleanPath(dir)};
+  struct TLinkedDir {
+    QString Path;
+    int Depth;
+  };
+  QStringList dirs{QDir::cleanPath(dir)};
   // Folders by their real path: a link back up the tree would otherwise list the same files
   // again under ever longer names, down to the depth limit.
   QSet<QString> seen{QFileInfo(dir).canonicalFilePath()};
+  // Links to folders are followed after the real tree, so that a folder reached both ways
+  // keeps its own name.
+  QList<TLinkedDir> links;
   int examined = 0;
-  dirs << level;
-  // Level by level; links to folders are followed like folders, down to 20 levels.
-  for (int depth = 0; depth < kMaxFolderDepth && !level.isEmpty() && !bStopAdding; ++depth) {
-    QStringList next;
-    for (const QString& d : level) {
-      if (bStopAdding) break;
-      const QFileInfoList entries = QDir(d).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-      for (const QFileInfo& e : entries) {
-        if (++examined % kScanEventsEvery == 0) Pending();
-        const QString real = e.canonicalFilePath();
-        if (real.isEmpty() || seen.contains(real)) continue;
-        seen.insert(real);
-        next << e.absoluteFilePath();
+  // Level by level from one folder, down to 20 levels below the chosen one.
+  const auto walk = [&](QStringList level, int depth) {
+    for (; depth < kMaxFolderDepth && !level.isEmpty() && !bStopAdding; ++depth) {
+      QStringList next;
+      for (const QString& d : level) {
+        if (bStopAdding) break;
+        const QFileInfoList entries = QDir(d).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+        for (const QFileInfo& e : entries) {
+          if (++examined % kScanEventsEvery == 0) Pending();
+          if (e.isSymLink()) {
+            links << TLinkedDir{e.absoluteFilePath(), depth + 1};
+            continue;
+          }
+          const QString real = e.canonicalFilePath();
+          if (real.isEmpty() || seen.contains(real)) continue;
+          seen.insert(real);
+          next << e.absoluteFilePath();
+        }
       }
+      dirs << next;
+      level = next;
     }
-    dirs << next;
-    level = next;
+  };
+  walk(dirs, 0);
+  for (qsizetype i = 0; i < links.size() && !bStopAdding; ++i) {  // walking may add links
+    const TLinkedDir link = links[i];
+    const QString real = QFileInfo(link.Path).canonicalFilePath();
+    if (real.isEmpty() || seen.contains(real)) continue;
+    seen.insert(real);
+    dirs << link.Path;
+    walk({link.Path}, link.Depth);
   }
   std::stable_sort(dirs.begin(), dirs.end(), CaseInsensitiveLess);
   QStringList files;
