@@ -1,33 +1,25 @@
 // Covers in the tag layer: read from every kind that holds them, written into the output's own
 // kind, removed with "No metadata", and damaged or oversized pictures left out.
 #include <gtest/gtest.h>
-#include <taglib/asffile.h>
-#include <taglib/attachedpictureframe.h>
 #include <taglib/flacpicture.h>
-#include <taglib/id3v2tag.h>
 #include <taglib/mp4file.h>
-#include <taglib/mpegfile.h>
 #include <taglib/opusfile.h>
 #include <taglib/vorbisfile.h>
 
 #include "conversion/metadata_step.h"
 #include "conversion/metadata_tags.h"
+#include "cover_fixtures.h"
 #include "test_util.h"
 
 using namespace sonarvo;
+using test::ApicFrames;
 using test::MediaFile;
+using Apic = test::TApic;
 
 namespace {
 
-TagLib::ByteVector Bytes(const QByteArray& a) { return TagLib::ByteVector(a.constData(), static_cast<unsigned>(a.size())); }
-QByteArray Bytes(const TagLib::ByteVector& v) { return QByteArray(v.data(), static_cast<qsizetype>(v.size())); }
-
-// One APIC frame as a player reads it.
-struct Apic {
-  QByteArray data;
-  QString mime, description;
-  int type = -1;
-};
+TagLib::ByteVector Bytes(const QByteArray& a) { return test::ToByteVector(a); }
+QByteArray Bytes(const TagLib::ByteVector& v) { return test::FromByteVector(v); }
 
 class TagPictures : public ::testing::Test {
  protected:
@@ -43,19 +35,10 @@ class TagPictures : public ::testing::Test {
     QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
     return path;
   }
-  // A WMA whose WM/Picture attributes hold the given bytes, written with TagLib itself.
+  // A WMA whose WM/Picture attributes hold the given bytes.
   QString WmaWithPictures(const QString& name, const QList<QByteArray>& pictures) {
     const QString path = CopyOf("tagged.wma", name);
-    TagLib::ASF::File f(QFile::encodeName(path).constData());
-    for (const QByteArray& bytes : pictures) {
-      TagLib::ASF::Picture p;
-      p.setType(TagLib::ASF::Picture::FrontCover);
-      p.setMimeType("image/png");
-      p.setDescription("WM cover");
-      p.setPicture(Bytes(bytes));
-      f.tag()->addAttribute("WM/Picture", TagLib::ASF::Attribute(p));
-    }
-    EXPECT_TRUE(f.save());
+    EXPECT_TRUE(test::AddWmPictures(path, pictures));
     return path;
   }
   // An Ogg file (Vorbis or Opus) with the cover in a picture block.
@@ -72,18 +55,6 @@ class TagPictures : public ::testing::Test {
     EXPECT_TRUE(f.save());
     return path;
   }
-  static QList<Apic> ApicFrames(const QString& mp3) {
-    TagLib::MPEG::File f(QFile::encodeName(mp3).constData());
-    QList<Apic> out;
-    if (!f.hasID3v2Tag()) return out;
-    for (const TagLib::ID3v2::Frame* fr : f.ID3v2Tag()->frameList("APIC")) {
-      const auto* a = dynamic_cast<const TagLib::ID3v2::AttachedPictureFrame*>(fr);
-      out << Apic{Bytes(a->picture()), QString::fromStdString(a->mimeType().to8Bit(true)),
-                  QString::fromStdString(a->description().to8Bit(true)), static_cast<int>(a->type())};
-    }
-    return out;
-  }
-
   QTemporaryDir tmp;
   QByteArray cover, back;
 };
@@ -108,10 +79,10 @@ TEST_F(TagPictures, EverySourceKindGivesItsCoverToAnMp3) {
     EXPECT_TRUE(rejected.isEmpty());
     const QList<Apic> apic = ApicFrames(out);
     ASSERT_FALSE(apic.isEmpty());
-    EXPECT_EQ(apic[0].data, cover);
-    EXPECT_EQ(apic[0].type, 3);  // front cover
-    EXPECT_EQ(apic[0].mime, "image/png");
-    EXPECT_EQ(apic[0].description, c.description);
+    EXPECT_EQ(apic[0].Data, cover);
+    EXPECT_EQ(apic[0].Type, 3);  // front cover
+    EXPECT_EQ(apic[0].Mime, "image/png");
+    EXPECT_EQ(apic[0].Description, c.description);
   }
 }
 
@@ -128,10 +99,10 @@ TEST_F(TagPictures, FrontCoverComesFirstAndTheOthersKeepTheirType) {
   ASSERT_TRUE(CopyTags(MediaFile("covered.mp3"), out, ttAutomatic));
   const QList<Apic> apic = ApicFrames(out);
   ASSERT_EQ(apic.size(), 2);
-  EXPECT_EQ(apic[0].type, 3);
-  EXPECT_EQ(apic[1].type, 4);
-  EXPECT_EQ(apic[1].data, back);
-  EXPECT_EQ(apic[1].description, "Back side");
+  EXPECT_EQ(apic[0].Type, 3);
+  EXPECT_EQ(apic[1].Type, 4);
+  EXPECT_EQ(apic[1].Data, back);
+  EXPECT_EQ(apic[1].Description, "Back side");
 }
 
 TEST_F(TagPictures, EachOutputGetsItsOwnPictureKindAndWavNone) {
@@ -194,7 +165,7 @@ TEST_F(TagPictures, DamagedAndOversizedPicturesAreLeftOut) {
   EXPECT_EQ(rejected, (QList<TPictureProblem>{ppDamaged, ppTooLarge}));
   const QList<Apic> apic = ApicFrames(out);
   ASSERT_EQ(apic.size(), 1);
-  EXPECT_EQ(apic[0].data, cover);
+  EXPECT_EQ(apic[0].Data, cover);
   TTagRec rec;  // the text tags still arrive
   ASSERT_TRUE(ReadTags(out, rec));
   EXPECT_EQ(rec.Artist, "Test Artist");
@@ -226,7 +197,7 @@ TEST_F(TagPictures, CustomMetadataKeepsTheCoverAndReportsWhatWasLeftOut) {
     const QList<Apic> apic = ApicFrames(out);
     ASSERT_EQ(apic.size(), c.pictures);
     if (c.pictures) {
-      EXPECT_EQ(apic[0].data, cover);
+      EXPECT_EQ(apic[0].Data, cover);
     }
   }
 }

@@ -236,7 +236,9 @@ QStringList TFileAdder::ScanFolder(const QString& dir) {
     QString Path;
     int Depth;
   };
-  QStringList dirs{QDir::cleanPath(dir)};
+  // Absolute, like the subfolders found below it, so that a relative folder (from the command
+  // line) still sorts in name order.
+  QStringList dirs{QDir::cleanPath(QFileInfo(dir).absoluteFilePath())};
   // Folders by their real path: a link back up the tree would otherwise list the same files
   // again under ever longer names, down to the depth limit.
   QSet<QString> seen{QFileInfo(dir).canonicalFilePath()};

@@ -367,7 +367,10 @@ TEST_F(FileAdder, EveryFolderIsScannedOnceUnderItsOwnName) {
   ASSERT_TRUE(QFile::link(tmp.path() + "/elsewhere", tmp.path() + "/top/linked"));  // outside: followed
   ASSERT_TRUE(QFile::link(tmp.path() + "/nowhere", tmp.path() + "/top/dangling"));
   TFileAdder adder(list, fake.Tools());
-  const QStringList found = adder.ScanFolder(tmp.path() + "/top").filter(".wma");  // not the dangling link
+  const QString cwd = QDir::currentPath();
+  QDir::setCurrent(tmp.path());  // a relative folder, as a command line names it
+  const QStringList found = adder.ScanFolder("top").filter(".wma");  // not the dangling link
+  QDir::setCurrent(cwd);
   EXPECT_EQ(found,
             (QStringList{tmp.path() + "/top/a.wma", tmp.path() + "/top/linked/c.wma", tmp.path() + "/top/sub/b.wma"}));
 }
