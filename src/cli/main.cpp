@@ -23,7 +23,7 @@ static void PrintHelp(QTextStream& out) {
          "\n"
          "Switches (any letter case):\n"
          "  -PROFILE=NAME        load profiles/NAME.ini (or a profile file path); -PROFILE=Default\n"
-         "  -OUTDIR=DIR          write the outputs into DIR (created when missing)\n"
+         "  -OUTDIR=DIR          write the outputs into DIR (created when missing; ~/ is the home folder)\n"
          "  -OUTFILE=NAME        name of the output file\n"
          "  -KEEPTREE            keep the folder structure: a file found in a named folder goes to the\n"
          "                       same subfolder below the output folder (-OUTDIR or Sonarvo.ini's)\n"
