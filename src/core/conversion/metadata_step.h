@@ -20,7 +20,8 @@ bool AddTag(const QString& source, const QString& output, int row, const TMetada
 // The metadata step of a job, by cbTagSettings (copy, custom, none); pictures go with the
 // tags. Returns the source's pictures that were left out (damaged or too large) when the
 // user asked for custom metadata, so the run can say so; in the other modes nothing.
-QList<TPictureProblem> TransferMetadata(const QString& source, const QString& output, int row, const TMetadataControls& mc,
-                      const TFileListModel* list, const TAppParams& ap, const QString& paramsAudio);
+QList<TPictureProblem> TransferMetadata(const QString& source, const QString& output, int row,
+                                        const TMetadataControls& mc, const TFileListModel* list,
+                                        const TAppParams& ap, const QString& paramsAudio);
 
 }  // namespace sonarvo
