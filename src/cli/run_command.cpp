@@ -71,7 +71,7 @@ int RunConversion(const QStringList& args) {
 
   TFileListModel list;
   TFileAdder adder(list, RealAnalysisTools(AppParams));
-  // The adding options come from the settings file; no switch changes them.
+  // The adding options come from the settings file; only -ALLMEDIA changes one of them.
   adder.Options = TAdderOptions{AppParams.FileAnalysis, AppParams.SplitChapters, AppParams.AcceptAllMediaFiles,
                                 AppParams.DragAcceptDirectories};
   TRunParamsActions actions;
@@ -79,6 +79,12 @@ int RunConversion(const QStringList& args) {
     if (!adder.AddToList(f, true))
       err << "sonarvo-cli: not added (type not accepted or already listed): " << f << "\n";
   };
+  actions.AddFolder = [&](const QString& dir) {
+    const int before = list.RowCount();
+    adder.AddFolder(dir);
+    if (list.RowCount() == before) err << "sonarvo-cli: nothing added from folder " << dir << "\n";
+  };
+  actions.AcceptAllMediaFiles = [&] { adder.Options.AcceptAllMediaFiles = true; };
   actions.LoadFileList = [&](const QString& f) {
     QString error;
     if (!adder.LoadFileList(f, &error)) err << "sonarvo-cli: cannot read " << f << ": " << error << "\n";
@@ -89,7 +95,7 @@ int RunConversion(const QStringList& args) {
     err << "sonarvo-cli: warning: unknown switch ignored: " << unknown << "\n";
   for (const QString& a : switches) {
     const QString t = a.trimmed();
-    if (!t.startsWith(QLatin1Char('-')) && !t.isEmpty() && !QFileInfo(t).isFile())
+    if (!t.startsWith(QLatin1Char('-')) && !t.isEmpty() && !QFileInfo(t).isFile() && !QFileInfo(t).isDir())
       err << "sonarvo-cli: no such file: " << t << "\n";
   }
   AppParams.RunParams.bAutoConvert = true;

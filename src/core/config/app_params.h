@@ -38,6 +38,7 @@ struct TRunParams {
   QString OutFile;
   QString OutDir;
   int Silent = 0;
+  bool bKeepTree = false;  // -KEEPTREE: outputs keep the folder structure below an added folder
   bool bSaveHtml = true;  // no switch sets it and nothing reads it
 };
 

@@ -203,6 +203,7 @@ bool LoadSettingsFromIni(TAppParams& ap, TSettingsRecords& s, const QSize& scree
   out.cbOutDir = ReadText(ini, QStringLiteral("OutDir"), out.cbOutDir);
   out.chKeepDates = ini.ReadBool(M(), QStringLiteral("KeepFileDates"), out.chKeepDates);
   ap.KeepFileDates = out.chKeepDates;
+  out.chKeepFolderTree = ini.ReadBool(M(), QStringLiteral("KeepFolderTree"), out.chKeepFolderTree);
 
   ap.FileAnalysis = FileAnalysisFromText(ReadText(ini, QStringLiteral("FileAnalysis"), QStringLiteral("FULL")));
   ap.SplitChapters = ini.ReadBool(M(), QStringLiteral("SplitChapters"), ap.SplitChapters);
@@ -255,6 +256,7 @@ bool SaveSettingsToIni(const TAppParams& ap, const TSettingsRecords& s, bool bSt
   ini.WriteString(M(), QStringLiteral("OutDirMode"), OutDirModeToText(out.cbOutDirMode));
   WriteText(ini, QStringLiteral("OutDir"), out.cbOutDir);
   ini.WriteBool(M(), QStringLiteral("KeepFileDates"), out.chKeepDates);
+  ini.WriteBool(M(), QStringLiteral("KeepFolderTree"), out.chKeepFolderTree);
   ini.WriteBool(M(), QStringLiteral("GridLines"), lv.bGridLines);
   ini.WriteBool(M(), QStringLiteral("RowIndicator"), lv.bRowIndicator);
   ini.WriteBool(M(), QStringLiteral("GridFooter"), lv.bGridFooter);

@@ -31,6 +31,9 @@ struct TOutputControls {
   int cbOutputExists = 0;    // 0 rename, 1 overwrite, 2 skip
   bool chKeepDates = false;
   int cbAfterConversion = 0; // 0 do nothing, 1 close the program, 2 shut down
+  // "Keep the folder structure": with a system or custom output folder, a file found by a
+  // folder scan goes to the same subfolder below it as below the scanned folder.
+  bool chKeepFolderTree = false;
 };
 
 inline constexpr const char* kTagSettingsItems[] = {"Copy from source", "Add custom metadata", "No metadata"};

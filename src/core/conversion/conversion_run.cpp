@@ -301,7 +301,10 @@ TRunSummary TConversionRun::Execute() {
       if (out.exists() && out.isFile() && out.size() == 0) QFile::remove(output);
       if (FControls.cbOutputFormat.ItemIndex == kOutputFormatMP3 ||
           FControls.cbOutputFormat.ItemIndex == kOutputFormatExtract)
-        TransferMetadata(input, output, row, FMetadata, &FList, FApp, EncodingParams.ParamsAudio);
+        for (const TPictureProblem p :
+             TransferMetadata(input, output, row, FMetadata, &FList, FApp, EncodingParams.ParamsAudio))
+          // A note, not an error: the job itself succeeded.
+          FLog.AddErrorLogEntry(FormatMessageText(p == ppTooLarge ? Texts.PictureTooLarge : Texts.PictureDamaged, input), 0);
       if (FApp.KeepFileDates && bTimesRead && QFileInfo::exists(output)) WriteFileTimes(output, times);
       FView.JobFinished(TJobReport{CurrentJobNo, row, input, output, status, exitCode, false, exitCode != 0, bAborted});
     } else {

@@ -35,6 +35,8 @@ struct TRunTexts {
   QString Skipped = QStringLiteral("Skipped");
   QString OKOverwritten = QStringLiteral("OK - Overwritten");
   QString OKRenamed = QStringLiteral("OK - Renamed");
+  QString PictureDamaged = QStringLiteral("A picture of \"%s\" is damaged and was not copied.");
+  QString PictureTooLarge = QStringLiteral("A picture of \"%s\" is larger than 16 MB and was not copied.");
 };
 
 // How a run ended.

@@ -65,8 +65,10 @@ bool AddTag(const QString& source, const QString& output, int row, const TMetada
   return WriteTags(output, rec, ttAutomatic);
 }
 
-void TransferMetadata(const QString& source, const QString& output, int row, const TMetadataControls& mc,
-                      const TFileListModel* list, const TAppParams& ap, const QString& paramsAudio) {
+QList<TPictureProblem> TransferMetadata(const QString& source, const QString& output, int row,
+                                        const TMetadataControls& mc, const TFileListModel* list,
+                                        const TAppParams& ap, const QString& paramsAudio) {
+  QList<TPictureProblem> rejected;
   switch (mc.cbTagSettings) {
     case kTagSettingsCopy:
       CopyTags(source, output, ttAutomatic);
@@ -76,7 +78,7 @@ void TransferMetadata(const QString& source, const QString& output, int row, con
       break;
     case kTagSettingsAdd: {
       const TTagType kind = mc.cbMP3TagsToWrite == 1 ? ttID3v2 : mc.cbMP3TagsToWrite == 2 ? ttID3v1 : ttAutomatic;
-      CopyTags(source, output, kind);
+      CopyTags(source, output, kind, &rejected);
       AddTag(source, output, row, mc, list, ap, paramsAudio);
       if (mc.cbMP3TagsToWrite == 1) RemoveTags(output, ttID3v1);
       if (mc.cbMP3TagsToWrite == 2) RemoveTags(output, ttID3v2);
@@ -85,6 +87,7 @@ void TransferMetadata(const QString& source, const QString& output, int row, con
     default:
       break;
   }
+  return rejected;
 }
 
 }  // namespace sonarvo

@@ -1,10 +1,12 @@
 #pragma once
 // Tags after a successful MP3 conversion or stream extraction: copied from the source,
 // written from the Metadata panel, or removed, with the tag kinds the user chose.
+#include <QList>
 #include <QString>
 
 #include "config/app_params.h"
 #include "config/settings_records.h"
+#include "conversion/tag_pictures.h"
 
 namespace sonarvo {
 
@@ -15,8 +17,11 @@ class TFileListModel;
 bool AddTag(const QString& source, const QString& output, int row, const TMetadataControls& mc,
             const TFileListModel* list, const TAppParams& ap, const QString& paramsAudio);
 
-// The metadata step of a job, by cbTagSettings (copy, custom, none).
-void TransferMetadata(const QString& source, const QString& output, int row, const TMetadataControls& mc,
-                      const TFileListModel* list, const TAppParams& ap, const QString& paramsAudio);
+// The metadata step of a job, by cbTagSettings (copy, custom, none); pictures go with the
+// tags. Returns the source's pictures that were left out (damaged or too large) when the
+// user asked for custom metadata, so the run can say so; in the other modes nothing.
+QList<TPictureProblem> TransferMetadata(const QString& source, const QString& output, int row,
+                                        const TMetadataControls& mc, const TFileListModel* list,
+                                        const TAppParams& ap, const QString& paramsAudio);
 
 }  // namespace sonarvo

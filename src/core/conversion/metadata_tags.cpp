@@ -38,18 +38,21 @@ bool IsMpegLike(const QString& fileName) {
 
 QByteArray EncodedName(const QString& fileName) { return QFile::encodeName(fileName); }
 
-// Loads every tag kind present into one set; bLoaded tells whether any tag was found.
-TTagSet LoadTagSet(const QString& fileName, bool* bLoaded) {
+// Loads every tag kind present into one set; bLoaded tells whether any tag was found. With
+// pictures, the file's pictures are read from the same open file.
+TTagSet LoadTagSet(const QString& fileName, bool* bLoaded, TTagPictures* pictures = nullptr) {
   TTagSet set;
   const QByteArray name = EncodedName(fileName);
   if (IsMpegLike(fileName)) {
     TagLib::MPEG::File f(name.constData(), false);
     if (f.isOpen()) set = f.properties();
+    if (pictures && f.isOpen()) *pictures = ReadPictures(f);
     if (bLoaded) *bLoaded = f.isOpen() && (f.hasID3v1Tag() || f.hasID3v2Tag() || f.hasAPETag());
     return set;
   }
   TagLib::FileRef ref(name.constData(), false);
   if (!ref.isNull() && ref.file()) set = ref.file()->properties();
+  if (pictures && !ref.isNull() && ref.file()) *pictures = ReadPictures(*ref.file());
   if (bLoaded) *bLoaded = !set.isEmpty();
   return set;
 }
@@ -65,7 +68,8 @@ TTagSet WithoutTrackTotal(TTagSet set) {
 // ID3v2.3 is what the players of Windows Media collections read most reliably.
 constexpr TagLib::ID3v2::Version kID3v2Version = TagLib::ID3v2::v3;
 
-bool SaveMpegTagSet(const QString& fileName, const TTagSet& set, TTagType kind) {
+// pictures null: the file's pictures stay as they are; otherwise they replace them.
+bool SaveMpegTagSet(const QString& fileName, const TTagSet& set, TTagType kind, const QList<TTagPicture>* pictures) {
   TagLib::MPEG::File f(EncodedName(fileName).constData(), false);
   if (!f.isOpen() || f.readOnly()) return false;
   int tags = 0;
@@ -89,16 +93,20 @@ bool SaveMpegTagSet(const QString& fileName, const TTagSet& set, TTagType kind) 
       tags = TagLib::MPEG::File::ID3v1 | TagLib::MPEG::File::ID3v2;
       break;
   }
+  // Of the three kinds only ID3v2 holds pictures.
+  if (pictures && (tags & TagLib::MPEG::File::ID3v2)) SetID3v2Pictures(*f.ID3v2Tag(true), *pictures);
   return f.save(tags, TagLib::File::StripNone, kID3v2Version, TagLib::File::DoNotDuplicate);
 }
 
 // Writes the set into the file as the given kind; a container that has only its own tag
 // kind (MP4, ASF, Ogg, FLAC...) gets that kind whatever was asked.
-bool SaveTagSet(const QString& fileName, const TTagSet& set, TTagType kind) {
-  if (IsMpegLike(fileName)) return SaveMpegTagSet(fileName, set, kind);
+bool SaveTagSet(const QString& fileName, const TTagSet& set, TTagType kind,
+                const QList<TTagPicture>* pictures = nullptr) {
+  if (IsMpegLike(fileName)) return SaveMpegTagSet(fileName, set, kind, pictures);
   TagLib::FileRef ref(EncodedName(fileName).constData(), false);
   if (ref.isNull() || !ref.file() || ref.file()->readOnly()) return false;
   ref.file()->setProperties(set);
+  if (pictures) WritePictures(*ref.file(), *pictures);
   return ref.file()->save();
 }
 
@@ -145,10 +153,19 @@ bool ReadTags(const QString& fileName, TTagRec& rec) {
   return true;
 }
 
-bool CopyTags(const QString& source, const QString& target, TTagType kind) {
+bool CopyTags(const QString& source, const QString& target, TTagType kind, QList<TPictureProblem>* rejected) {
+  if (rejected) rejected->clear();
   if (!FileExists(source) || !FileExists(target)) return false;
-  const TTagSet set = LoadTagSet(source, nullptr);
-  return SaveTagSet(target, set, kind);
+  TTagPictures pictures;
+  const TTagSet set = LoadTagSet(source, nullptr, &pictures);
+  if (rejected) *rejected = pictures.Rejected;
+  return SaveTagSet(target, set, kind, &pictures.Items);
+}
+
+TTagPictures ReadTagPictures(const QString& fileName) {
+  TTagPictures pictures;
+  if (FileExists(fileName)) LoadTagSet(fileName, nullptr, &pictures);
+  return pictures;
 }
 
 bool RemoveTags(const QString& fileName, TTagType kind) {
@@ -162,7 +179,8 @@ bool RemoveTags(const QString& fileName, TTagType kind) {
     if (kind == ttAPEv2) tags = TagLib::MPEG::File::APE;
     ok = f.isOpen() && !f.readOnly() && f.strip(tags);
   } else {
-    ok = SaveTagSet(fileName, TTagSet(), ttAutomatic);
+    const QList<TTagPicture> none;
+    ok = SaveTagSet(fileName, TTagSet(), ttAutomatic, &none);
   }
   DeleteEmptyTmpBeside(fileName);
   return ok;

@@ -2,7 +2,10 @@
 // The ten text tags of a media file and the tag operations the conversion needs: read the
 // tags of an input, copy them into an output, remove them, or write a record, each with a
 // chosen tag kind. Backed by TagLib; every call opens and frees its own file object.
+#include <QList>
 #include <QString>
+
+#include "conversion/tag_pictures.h"
 
 namespace sonarvo {
 
@@ -17,7 +20,7 @@ struct TTagRec {
   QString TrackCount;
   QString EncodedBy;
   QString EncoderSettings;
-  // Pictures are not carried; the references stay empty.
+  // Not used: pictures travel with CopyTags (TTagPictures); the references stay empty.
   QString CoverJpg;
   QString CoverPng;
   bool operator==(const TTagRec&) const = default;
@@ -34,15 +37,22 @@ void ClearTagRec(TTagRec& rec);
 // Returns true when the file had tags.
 bool ReadTags(const QString& fileName, TTagRec& rec);
 
-// Loads the source's tags and saves them into target as the given kind.
-bool CopyTags(const QString& source, const QString& target, TTagType kind);
+// Loads the source's tags and pictures and saves them into target as the given kind. The
+// pictures replace the target's: in ID3v2 for MPEG files (so not with ttID3v1 or ttAPEv2), in
+// the container's own place otherwise, never in WAV. rejected lists the source's pictures that
+// were left out (damaged, or larger than MAX_TAG_PICTURE_SIZE).
+bool CopyTags(const QString& source, const QString& target, TTagType kind,
+              QList<TPictureProblem>* rejected = nullptr);
 
-// Removes the given kind (ttAutomatic: every kind) from the file. A zero-byte ".tmp" file
-// named like the target is deleted afterwards.
+// The pictures of a file, front covers first; empty for a missing file.
+TTagPictures ReadTagPictures(const QString& fileName);
+
+// Removes the given kind (ttAutomatic: every kind, pictures included) from the file. A
+// zero-byte ".tmp" file named like the target is deleted afterwards.
 bool RemoveTags(const QString& fileName, TTagType kind);
 
 // Loads the file's tags, sets every field not holding TAG_COPY_MARKER (an empty field clears
-// the tag) and saves them as the given kind.
+// the tag) and saves them as the given kind. Pictures stay as they are.
 bool WriteTags(const QString& fileName, const TTagRec& rec, TTagType kind);
 
 }  // namespace sonarvo

@@ -68,6 +68,24 @@ TOverwriteParams IfExistsRule(const TNamingInputs& in, const TRunParams& rp) {
   }
 }
 
+// The row's folder below the folder it was added with, with a trailing "/"; empty when the
+// folder structure is not kept, for a file added by itself, or for a row whose directory does
+// not lie below its base. Names come from the rows as the folder scan built them, so they
+// cannot climb out of the output folder; a ".." or "." part is still refused.
+QString TreeSubPath(const TNamingInputs& in, const TRunParams& rp, int row) {
+  if (!rp.bKeepTree && !(in.Output && in.Output->chKeepFolderTree)) return QString();
+  if (!in.List || !in.List->IsValidRowIndex(row)) return QString();
+  const QString base = QDir::cleanPath(in.List->GetNgBaseDirectory(row));
+  const QString dir = QDir::cleanPath(in.List->GetNgDirectory(row));
+  if (base.isEmpty() || base == QLatin1String(".")) return QString();
+  const QString prefix = base.endsWith(kSlash) ? base : base + kSlash;
+  if (!dir.startsWith(prefix) || dir.size() == prefix.size()) return QString();
+  const QString sub = dir.mid(prefix.size());
+  for (const QString& part : sub.split(kSlash))
+    if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..")) return QString();
+  return sub + kSlash;
+}
+
 }  // namespace
 
 void SetStandardFolders(TNamingInputs& in) {
@@ -122,7 +140,8 @@ QString GetOutputFileName(const TNamingInputs& in, int RowIndex, const QString& 
       }
       return QString();
     }
-    out = ChangeFileExt(ExcludeTrailingDotAndSlash(dir) + kSlash + ExtractFileName(name), ext);
+    out = ChangeFileExt(ExcludeTrailingDotAndSlash(dir) + kSlash + TreeSubPath(in, rp, RowIndex) + ExtractFileName(name),
+                        ext);
   } else {
     QString dir;
     bool bOwnDir = false;
@@ -142,7 +161,8 @@ QString GetOutputFileName(const TNamingInputs& in, int RowIndex, const QString& 
       default:
         bOwnDir = true;
     }
-    out = bOwnDir ? name : ExcludeTrailingDotAndSlash(dir) + kSlash + ExtractFileName(name);
+    out = bOwnDir ? name
+                  : ExcludeTrailingDotAndSlash(dir) + kSlash + TreeSubPath(in, rp, RowIndex) + ExtractFileName(name);
     out = ChangeFileExt(out, ext);
   }
 

@@ -34,7 +34,9 @@ struct TNamingInputs {
 void SetStandardFolders(TNamingInputs& in);
 
 // ext with its dot. status is written only on the if-exists paths; errorText is empty on
-// success, "skip" for a skipped job, or a message (then the result is empty).
+// success, "skip" for a skipped job, or a message (then the result is empty). With the folder
+// structure kept (-KEEPTREE or the Output panel's check box), an output directory from the
+// command line or a system or custom folder gets the row's subfolder below its base folder.
 QString GetOutputFileName(const TNamingInputs& in, int RowIndex, const QString& ext, bool bChapter, QString& status,
                           QString& errorText);
 

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 #include <algorithm>
 
 #include "config/ini_file.h"
@@ -60,7 +61,7 @@ void TFileAdder::Pending() {
   if (Hooks.ProcessPendingEvents) Hooks.ProcessPendingEvents();
 }
 
-bool TFileAdder::AddToList(const QString& fileName, bool bChecked) {
+bool TFileAdder::AddToList(const QString& fileName, bool bChecked, const QString& baseDir) {
   if (!IsAcceptedFile(fileName, Options.AcceptAllMediaFiles)) return false;
   const QString path = QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
   if (FList.IsFileOnList(path)) return false;
@@ -75,6 +76,7 @@ bool TFileAdder::AddToList(const QString& fileName, bool bChecked) {
   FList.SetValue(row, colFileName, fi.fileName());
   FList.SetValue(row, colDirectory, fi.absolutePath() == QLatin1String("/") ? QString() : fi.absolutePath());
   FList.SetValue(row, colActive, bChecked);
+  FList.SetValue(row, colBaseDir, baseDir);
 
   TVideoFileInfo vfi;
   TTagRec tags;
@@ -172,6 +174,7 @@ void TFileAdder::AddChapterRows(int fileRow, const QString& path, const TVideoFi
     FList.SetValue(row, colFileName, indent + QFileInfo(path).fileName());
     FList.SetValue(row, colFullFileName, indent + path);
     FList.SetValue(row, colDirectory, dir);
+    FList.SetValue(row, colBaseDir, FList.Value(fileRow, colBaseDir));
     FList.SetValue(row, colChapterTitle, ch.Title);
     FList.SetValue(row, colChapterNo, i + 1);
     FList.SetValue(row, colDuration, ch.DurationMs);
@@ -229,23 +232,51 @@ bool TFileAdder::SaveFileList(const QString& lstFile, QString* errorText) const 
 }
 
 QStringList TFileAdder::ScanFolder(const QString& dir) {
-  QStringList dirs;
-  QStringList level{QDir::cleanPath(dir)};
+  struct TLinkedDir {
+    QString Path;
+    int Depth;
+  };
+  // Absolute, like the subfolders found below it, so that a relative folder (from the command
+  // line) still sorts in name order.
+  QStringList dirs{QDir::cleanPath(QFileInfo(dir).absoluteFilePath())};
+  // Folders by their real path: a link back up the tree would otherwise list the same files
+  // again under ever longer names, down to the depth limit.
+  QSet<QString> seen{QFileInfo(dir).canonicalFilePath()};
+  // Links to folders are followed after the real tree, so that a folder reached both ways
+  // keeps its own name.
+  QList<TLinkedDir> links;
   int examined = 0;
-  dirs << level;
-  // Level by level; links to folders are followed like folders, down to 20 levels.
-  for (int depth = 0; depth < kMaxFolderDepth && !level.isEmpty() && !bStopAdding; ++depth) {
-    QStringList next;
-    for (const QString& d : level) {
-      if (bStopAdding) break;
-      const QFileInfoList entries = QDir(d).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
-      for (const QFileInfo& e : entries) {
-        if (++examined % kScanEventsEvery == 0) Pending();
-        next << e.absoluteFilePath();
+  // Level by level from one folder, down to 20 levels below the chosen one.
+  const auto walk = [&](QStringList level, int depth) {
+    for (; depth < kMaxFolderDepth && !level.isEmpty() && !bStopAdding; ++depth) {
+      QStringList next;
+      for (const QString& d : level) {
+        if (bStopAdding) break;
+        const QFileInfoList entries = QDir(d).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+        for (const QFileInfo& e : entries) {
+          if (++examined % kScanEventsEvery == 0) Pending();
+          if (e.isSymLink()) {
+            links << TLinkedDir{e.absoluteFilePath(), depth + 1};
+            continue;
+          }
+          const QString real = e.canonicalFilePath();
+          if (real.isEmpty() || seen.contains(real)) continue;
+          seen.insert(real);
+          next << e.absoluteFilePath();
+        }
       }
+      dirs << next;
+      level = next;
     }
-    dirs << next;
-    level = next;
+  };
+  walk(dirs, 0);
+  for (qsizetype i = 0; i < links.size() && !bStopAdding; ++i) {  // walking may add links
+    const TLinkedDir link = links[i];
+    const QString real = QFileInfo(link.Path).canonicalFilePath();
+    if (real.isEmpty() || seen.contains(real)) continue;
+    seen.insert(real);
+    dirs << link.Path;
+    walk({link.Path}, link.Depth);
   }
   std::stable_sort(dirs.begin(), dirs.end(), CaseInsensitiveLess);
   QStringList files;
@@ -258,7 +289,13 @@ QStringList TFileAdder::ScanFolder(const QString& dir) {
   return files;
 }
 
-void TFileAdder::AddNamesBatched(const QStringList& names) {
+// Scans dir, keeps the accepted names and adds them in batches of ten, each with dir as its
+// base folder (the names lie below it by construction).
+void TFileAdder::AddScannedFolder(const QString& dir) {
+  const QString base = QDir::cleanPath(QFileInfo(dir).absoluteFilePath());
+  QStringList names = ScanFolder(dir);
+  for (int i = names.size() - 1; i >= 0 && !bStopAdding; --i)
+    if (!IsAcceptedFile(names[i], Options.AcceptAllMediaFiles)) names.removeAt(i);
   for (int i = 0; i < names.size(); ++i) {
     if (i % kAddBatch == 0) {
       if (bStopAdding) break;
@@ -266,17 +303,14 @@ void TFileAdder::AddNamesBatched(const QStringList& names) {
       if (Hooks.ScrollToLastRow) Hooks.ScrollToLastRow();
       FList.CalcFooter();
     }
-    AddToList(names[i], true);
+    AddToList(names[i], true, base);
   }
 }
 
 void TFileAdder::AddFolder(const QString& dir) {
   bStopAdding = false;
   if (Hooks.UpdateInitialFolders) Hooks.UpdateInitialFolders(dir);
-  QStringList names = ScanFolder(dir);
-  for (int i = names.size() - 1; i >= 0 && !bStopAdding; --i)
-    if (!IsAcceptedFile(names[i], Options.AcceptAllMediaFiles)) names.removeAt(i);
-  AddNamesBatched(names);
+  AddScannedFolder(dir);
   FList.CalcFooter();
 }
 
@@ -305,10 +339,7 @@ void TFileAdder::DropFiles(const QStringList& dropped) {
       // A folder has no accepted extension: without the option it adds nothing.
       if (!Options.DragAcceptDirectories) continue;
       if (Hooks.UpdateInitialFolders) Hooks.UpdateInitialFolders(name);
-      QStringList found = ScanFolder(name);
-      for (int i = found.size() - 1; i >= 0 && !bStopAdding; --i)
-        if (!IsAcceptedFile(found[i], Options.AcceptAllMediaFiles)) found.removeAt(i);
-      AddNamesBatched(found);
+      AddScannedFolder(name);
     } else {
       AddToList(name, true);
       if (Hooks.UpdateInitialFolders) Hooks.UpdateInitialFolders(fi.absolutePath());

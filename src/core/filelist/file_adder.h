@@ -58,15 +58,20 @@ class TFileAdder {
   // Set to stop every adding loop early (the window is closing); rows already added stay.
   bool bStopAdding = false;
 
-  // Adds one file; false when it was rejected (extension, already listed, missing).
-  bool AddToList(const QString& fileName, bool bChecked);
+  // Adds one file; false when it was rejected (extension, already listed, missing). baseDir is
+  // the folder it was found in by a folder scan (kept for the folder structure of the output),
+  // empty for a file added by itself.
+  bool AddToList(const QString& fileName, bool bChecked, const QString& baseDir = QString());
   // Adds the files a .lst names; false with errorText when the list cannot be read.
   bool LoadFileList(const QString& lstFile, QString* errorText = nullptr);
   // Writes one line per row (chapter rows repeat their file): UTF-8, CR LF, no byte-order mark.
   bool SaveFileList(const QString& lstFile, QString* errorText = nullptr) const;
   // The chosen folder and its subfolders down to 20 levels: every file, directories sorted.
+  // A folder reached a second time (a link back up the tree, two links to one folder) and an
+  // unreadable folder add nothing: the scan of that branch ends there.
   QStringList ScanFolder(const QString& dir);
-  // "Add folder...": scan, keep the accepted names, add them in batches of ten.
+  // "Add folder..." (and a folder on the command line): scan, keep the accepted names, add
+  // them in batches of ten, each with the folder as its base.
   void AddFolder(const QString& dir);
   // "Add files...": the dialog's names in order.
   void AddFiles(const QStringList& names);
@@ -76,7 +81,7 @@ class TFileAdder {
  private:
   void FillAnalysisColumns(int row, const TVideoFileInfo& vfi, const TTagRec& tags);
   void AddChapterRows(int fileRow, const QString& path, const TVideoFileInfo& vfi, int64_t fileSize);
-  void AddNamesBatched(const QStringList& names);
+  void AddScannedFolder(const QString& dir);
   void Pending();
 
   TFileListModel& FList;

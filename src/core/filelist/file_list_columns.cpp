@@ -36,6 +36,7 @@ const std::array<TFileListColumnDef, FILE_LIST_COLUMN_COUNT>& FileListColumns() 
       {colStatus, "colStatus", "Status", crText, false, true, 90, 0},
       {colStatusInt, "colStatusInt", "", crInternal, true, false, 0, COLUMN_TAG_INTERNAL},
       {colFileType, "colFileType", "", crInternal, true, false, 0, COLUMN_TAG_INTERNAL},
+      {colBaseDir, "colBaseDir", "", crInternal, false, false, 0, COLUMN_TAG_INTERNAL},
   }};
   return kColumns;
 }

@@ -39,6 +39,7 @@ enum TFileListColumn : int {
   colStatus,
   colStatusInt,
   colFileType,
+  colBaseDir,  // the folder a row was added with (Add folder, a dropped folder); empty otherwise
   FILE_LIST_COLUMN_COUNT
 };
 

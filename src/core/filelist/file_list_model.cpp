@@ -196,6 +196,10 @@ QString TFileListModel::GetNgFullFileName(int row) const {
   return IsValidRowIndex(row) ? FullFileNameOf(FRows[row]) : QString();
 }
 
+QString TFileListModel::GetNgBaseDirectory(int row) const {
+  return IsValidRowIndex(row) ? FRows[row][colBaseDir].toString() : QString();
+}
+
 bool TFileListModel::IsFileOnList(const QString& fileName) const {
   // Linux file systems are case-sensitive: /a/Song.wma and /a/song.wma are two files.
   return FNameCount.contains(CleanPath(fileName));

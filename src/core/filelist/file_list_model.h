@@ -53,6 +53,8 @@ class TFileListModel : public QAbstractTableModel {
   bool IsChapterRow(int row) const;
   QString GetNgDirectory(int row) const;
   QString GetNgFullFileName(int row) const;
+  // The folder the row's file was added with, empty for a file added by itself.
+  QString GetNgBaseDirectory(int row) const;
   bool IsFileOnList(const QString& fileName) const;
   int GetNgCheckedCount() const;
   TGridInfo GetGridInfo(const QList<int>& selectedRows) const;

@@ -11,9 +11,12 @@ namespace {
 
 bool DirExists(const QString& d) { return !d.isEmpty() && QFileInfo(d).isDir(); }
 
+// The shell leaves "~" alone after "-OUTDIR=": a value starting with "~/" (or just "~") means
+// the home folder, never a folder named "~".
 QString ValueAfter(const QString& arg, int nameLength) {
   QString v = arg.mid(nameLength);
   v.remove(QLatin1Char('"'));
+  if (v == QLatin1String("~") || v.startsWith(QLatin1String("~/"))) v = QDir::homePath() + v.mid(1);
   return v;
 }
 
@@ -34,6 +37,12 @@ QString ResolveProfileFile(const QString& name, const TAppParams& ap, bool* bDef
 QStringList ParseRunParams(const QStringList& args, TAppParams& ap, const TRunParamsActions& actions) {
   QStringList unknown;
   TRunParams& rp = ap.RunParams;
+  for (const QString& raw : args) {
+    if (raw.trimmed().toUpper() != QLatin1String("-ALLMEDIA")) continue;
+    ap.AcceptAllMediaFiles = true;
+    if (actions.AcceptAllMediaFiles) actions.AcceptAllMediaFiles();
+    break;
+  }
   for (const QString& raw : args) {
     const QString arg = raw.trimmed();
     const QString up = arg.toUpper();
@@ -68,6 +77,10 @@ QStringList ParseRunParams(const QStringList& args, TAppParams& ap, const TRunPa
       rp.bAutoConvert = true;
     } else if (exact({"-AUTOCLOSE"})) {
       rp.bAutoClose = true;
+    } else if (exact({"-ALLMEDIA"})) {
+      // applied before the loop
+    } else if (exact({"-KEEPTREE"})) {
+      rp.bKeepTree = true;
     } else if (prefix("-PROFILE=")) {
       bool bDefault = false;
       const QString file = ResolveProfileFile(ValueAfter(arg, 9), ap, &bDefault);
@@ -101,6 +114,8 @@ QStringList ParseRunParams(const QStringList& args, TAppParams& ap, const TRunPa
       } else if (actions.AddFile) {
         actions.AddFile(arg);
       }
+    } else if (!arg.isEmpty() && QFileInfo(arg).isDir()) {
+      if (actions.AddFolder) actions.AddFolder(arg);
     } else if (arg.startsWith(QLatin1Char('-'))) {
       unknown << arg;
     }

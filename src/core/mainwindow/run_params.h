@@ -12,12 +12,17 @@ namespace sonarvo {
 // What the switches ask of the rest of the program. Empty members do nothing.
 struct TRunParamsActions {
   std::function<void(const QString& file)> AddFile;        // checked, by the accepted-extension rule
+  std::function<void(const QString& dir)> AddFolder;        // scanned like "Add folder..."
   std::function<void(const QString& lstFile)> LoadFileList;
   std::function<void(const QString& iniFile)> LoadProfile;
   std::function<void()> SetDefaultEncoderSettings;
+  // -ALLMEDIA: every media type is accepted from now on. Called before any file is added,
+  // wherever the switch stands.
+  std::function<void()> AcceptAllMediaFiles;
 };
 
-// Applies the arguments (without the program's own path) in order; later ones win.
+// Applies the arguments (without the program's own path) in order; later ones win. "-ALLMEDIA"
+// holds for every file and folder named, so it is applied first.
 // Returns the arguments that looked like switches ("-" first) but matched none and named no
 // file: they are ignored, a headless caller may warn about them.
 QStringList ParseRunParams(const QStringList& args, TAppParams& ap, const TRunParamsActions& actions);

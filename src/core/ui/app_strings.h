@@ -45,7 +45,8 @@ struct TMainModuleStrings {
       actTagClear, OutputDir, OutDirMode_TheSame, OutDirMode_Desktop, OutDirMode_MyMusic,
       OutDirMode_MyDocuments, OutDirMode_Custom, EditOutputDirList, actPanelsExpand,
       actPanelsCollapse, actToolsInfo, mnuColumns, actCheckUpdate, chKeepDates, KeepDates,
-      lblAudioStereoMode, lblAudioAlgoQuality, chAudioLowpassFilter;
+      lblAudioStereoMode, lblAudioAlgoQuality, chAudioLowpassFilter, chKeepFolderTree, KeepFolderTree,
+      PictureDamaged, PictureTooLarge;
 };
 
 struct TErrorsModuleStrings {

@@ -193,6 +193,10 @@ const TAppStringKey kMain[] = {
   KEY(lblAudioStereoMode, "Stereo mode:"),
   KEY(lblAudioAlgoQuality, "Encoding algorithm quality:"),
   KEY(chAudioLowpassFilter, "Lowpass filter"),
+  KEY(chKeepFolderTree, "Keep the folder structure"),
+  KEY(KeepFolderTree, "Files added with a folder go to the same subfolders below the output directory"),
+  KEY(PictureDamaged, "A picture of \"%s\" is damaged and was not copied."),
+  KEY(PictureTooLarge, "A picture of \"%s\" is larger than 16 MB and was not copied."),
 #undef KEY
 #undef KEY_AS
 #undef ENGLISH_ONLY

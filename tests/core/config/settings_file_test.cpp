@@ -62,7 +62,7 @@ TEST_F(SettingsFile, MissingFileLoadsNothingAndFirstSaveCreatesIt) {
 TEST_F(SettingsFile, RoundTripGivesTheSameRecords) {
   TSettingsRecords s = Columns3();
   s.MainWindow = {false, 100, 50, 1200, 800, true, false, true, false, true, true, FDir.path(), false};
-  s.Output = {kOutDirModeCustom, QStringLiteral("/music/out dir"), 2, true, 1};
+  s.Output = {kOutDirModeCustom, QStringLiteral("/music/out dir"), 2, true, 1, true};
   s.Metadata.cbTagSettings = kTagSettingsNone;
   s.Metadata.cbMP3TagsToWrite = 1;
   s.Metadata.cbAACTagsToWrite = 2;
@@ -106,6 +106,7 @@ TEST_F(SettingsFile, RoundTripGivesTheSameRecords) {
   EXPECT_EQ(r.Output.cbOutputExists, 2);
   EXPECT_TRUE(r.Output.chKeepDates);
   EXPECT_EQ(r.Output.cbAfterConversion, 1);
+  EXPECT_TRUE(r.Output.chKeepFolderTree);
   EXPECT_TRUE(ap.KeepFileDates);
   EXPECT_EQ(r.Metadata.cbTagSettings, kTagSettingsNone);
   EXPECT_EQ(r.Metadata.cbMP3TagsToWrite, 1);
@@ -150,7 +151,7 @@ TEST_F(SettingsFile, KeysAreWrittenInTheirFixedOrder) {
     if (line.contains('=')) keys << line.left(line.indexOf('='));
   EXPECT_EQ(keys,
             (QStringList{"LanguageIni", "Maximized", "Left", "Top", "Width", "Height", "RightPanelCollapsed",
-                         "cbOutputExists", "cbAfterConversion", "OutDirMode", "OutDir", "KeepFileDates", "GridLines",
+                         "cbOutputExists", "cbAfterConversion", "OutDirMode", "OutDir", "KeepFileDates", "KeepFolderTree", "GridLines",
                          "RowIndicator", "GridFooter", "RowHeight", "AllowRowMoving", "AllowColumnMoving",
                          "ListFontName", "ListFontSize", "FileAnalysis", "OpenFileAfterIconClick", "LastDir",
                          "DragAcceptDirectories", "StylesDir", "StyleName", "fpOutputExpanded", "fpProfileExpanded",

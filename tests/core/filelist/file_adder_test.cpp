@@ -334,4 +334,57 @@ TEST_F(FileAdder, StopFlagEndsTheLoops) {
   EXPECT_EQ(list.RowCount(), 20);
 }
 
+TEST_F(FileAdder, RowsRememberTheFolderTheyWereAddedWith) {
+  Make("lib/b.wma");
+  Make("lib/Rock/a.wma");
+  Make("lib/Rock/book.wma");
+  const QString single = Make("single.wma");
+  fake.quick["book.wma"] = WmaInfo();
+  fake.quick["book.wma"].MenuExists = true;
+  fake.chapters["book.wma"] = WithChapters(2);
+  TFileAdder adder(list, fake.Tools());
+  adder.Options.FileAnalysis = faQuick;
+  adder.AddFolder(tmp.path() + "/lib/./");
+  adder.AddToList(single, true);
+  QStringList rows;
+  for (int r = 0; r < list.RowCount(); ++r)
+    rows << QString(list.Value(r, colFileName).toString().trimmed() + "@" + list.GetNgBaseDirectory(r)).remove(tmp.path());
+  EXPECT_EQ(rows, (QStringList{"b.wma@/lib", "a.wma@/lib", "book.wma@/lib", "book.wma@/lib", "book.wma@/lib",
+                               "single.wma@"}));
+
+  list.ClearFileList();
+  adder.DropFiles({tmp.path() + "/lib/Rock", single});
+  EXPECT_EQ(list.GetNgBaseDirectory(0), tmp.path() + "/lib/Rock");
+  EXPECT_EQ(list.GetNgBaseDirectory(list.RowCount() - 1), "");  // single.wma, dropped by itself
+}
+
+TEST_F(FileAdder, EveryFolderIsScannedOnceUnderItsOwnName) {
+  Make("top/a.wma");
+  Make("top/sub/b.wma");
+  Make("elsewhere/c.wma");
+  ASSERT_TRUE(QFile::link(tmp.path() + "/top", tmp.path() + "/top/sub/up"));        // a loop
+  ASSERT_TRUE(QFile::link(tmp.path() + "/top/sub", tmp.path() + "/top/again"));     // sub once more
+  ASSERT_TRUE(QFile::link(tmp.path() + "/elsewhere", tmp.path() + "/top/linked"));  // outside: followed
+  ASSERT_TRUE(QFile::link(tmp.path() + "/nowhere", tmp.path() + "/top/dangling"));
+  TFileAdder adder(list, fake.Tools());
+  const QString cwd = QDir::currentPath();
+  QDir::setCurrent(tmp.path());  // a relative folder, as a command line names it
+  const QStringList found = adder.ScanFolder("top").filter(".wma");  // not the dangling link
+  QDir::setCurrent(cwd);
+  EXPECT_EQ(found,
+            (QStringList{tmp.path() + "/top/a.wma", tmp.path() + "/top/linked/c.wma", tmp.path() + "/top/sub/b.wma"}));
+}
+
+TEST_F(FileAdder, AnUnreadableFolderEndsOnlyItsBranch) {
+  Make("top/a.wma");
+  Make("top/closed/b.wma");
+  Make("top/open/c.wma");
+  ASSERT_TRUE(QFile::setPermissions(tmp.path() + "/top/closed", QFileDevice::Permissions{}));
+  TFileAdder adder(list, fake.Tools());
+  const QStringList found = adder.ScanFolder(tmp.path() + "/top");
+  QFile::setPermissions(tmp.path() + "/top/closed", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  if (found.size() == 3) GTEST_SKIP() << "running with rights that ignore directory permissions";
+  EXPECT_EQ(found, (QStringList{tmp.path() + "/top/a.wma", tmp.path() + "/top/open/c.wma"}));
+}
+
 }  // namespace

@@ -40,7 +40,8 @@ TEST(FileListModel, DefaultsOfANewRow) {
   EXPECT_EQ(m.Value(r, colFileType).toInt(), ROW_KIND_FILE);
   EXPECT_EQ(m.Value(r, colSize).toInt(), 0);
   EXPECT_FALSE(m.IsChecked(r));
-  EXPECT_EQ(m.columnCount(), 32);
+  EXPECT_EQ(m.GetNgBaseDirectory(r), "");
+  EXPECT_EQ(m.columnCount(), 33);
 }
 
 TEST(FileListModel, RowQueries) {
@@ -221,9 +222,10 @@ TEST(ColumnActions, MenusCoverEveryVisibilityCommandOnce) {
   EXPECT_EQ(ColumnVisibleActions().size(), 29);
   EXPECT_EQ(items, 29);
   EXPECT_EQ(fromActions, fromMenus);
-  for (int c : {colActive, colStatusInt, colFileType}) EXPECT_EQ(fromActions.count(c), 0u);
+  for (int c : {colActive, colStatusInt, colFileType, colBaseDir}) EXPECT_EQ(fromActions.count(c), 0u);
   EXPECT_EQ(ColumnDef(colStatusInt).Tag, COLUMN_TAG_INTERNAL);
   EXPECT_EQ(ColumnDef(colFileType).Tag, COLUMN_TAG_INTERNAL);
+  EXPECT_EQ(ColumnDef(colBaseDir).Tag, COLUMN_TAG_INTERNAL);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@ class RunParams : public ::testing::Test {
     InitAppParams(ap, tmp.path() + "/app");
     actions.AddFile = [this](const QString& f) { log << "add:" + QFileInfo(f).fileName(); };
     actions.LoadFileList = [this](const QString& f) { log << "lst:" + QFileInfo(f).fileName(); };
+    actions.AddFolder = [this](const QString& d) { log << "folder:" + QFileInfo(d).fileName(); };
+    actions.AcceptAllMediaFiles = [this] { log << "allmedia"; };
     actions.LoadProfile = [this](const QString& f) { log << "profile:" + QString(f).remove(tmp.path()); };
     actions.SetDefaultEncoderSettings = [this] { log << "defaults"; };
   }
@@ -105,9 +107,42 @@ TEST_F(RunParams, FilesListsProfilesAndUnknownSwitches) {
   const QStringList unknown = Parse({wma, lst1, lst2, txt, tmp.path() + "/folder.wma", "/missing.wma", "-PROFILE=Default",
                                      "-PROFILE=mp3 192", "-PROFILE=Default.ini", "-PROFILE=nothing", "-FOO", "", "-SILENT=YES"});
   QDir::setCurrent(old);
-  EXPECT_EQ(log, (QStringList{"add:a b.wma", "lst:list.LST", "lst:other.lst", "add:notes.txt", "defaults",
+  // A folder is scanned like "Add folder...".
+  EXPECT_EQ(log, (QStringList{"add:a b.wma", "lst:list.LST", "lst:other.lst", "add:notes.txt", "folder:folder.wma", "defaults",
                               "profile:/app/profiles/mp3 192.ini", "profile:Default.ini"}));
   EXPECT_EQ(unknown, (QStringList{"-FOO", "-SILENT=YES"}));
+}
+
+TEST_F(RunParams, AllMediaHoldsForEveryNameAndKeepTreeIsAFlag) {
+  const QString wma = Make("a.wma");
+  QDir().mkpath(tmp.path() + "/Music");
+  Parse({wma, tmp.path() + "/Music", "-keeptree"});
+  EXPECT_EQ(log, (QStringList{"add:a.wma", "folder:Music"}));
+  EXPECT_FALSE(ap.AcceptAllMediaFiles);
+  EXPECT_TRUE(ap.RunParams.bKeepTree);
+
+  // Named after the files, -ALLMEDIA still comes first, once.
+  log.clear();
+  const QStringList unknown = Parse({wma, tmp.path() + "/Music", " -AllMedia", "-ALLMEDIA"});
+  EXPECT_EQ(log, (QStringList{"allmedia", "add:a.wma", "folder:Music"}));
+  EXPECT_TRUE(ap.AcceptAllMediaFiles);
+  EXPECT_TRUE(unknown.isEmpty());
+}
+
+TEST_F(RunParams, TildeInAValueIsTheHomeFolder) {
+  const QString home = QDir::homePath();
+  const struct {
+    const char* arg;
+    QString dir;
+  } cases[] = {{"-OUTDIR=~/mp3", home + "/mp3"},
+               {"-OUTDIR=~", home},
+               {"-OUTDIR=\"~/my music/\"", home + "/my music"},
+               {"-OUTDIR=~user/mp3", "~user/mp3"},
+               {"-OUTDIR=/a/~/b", "/a/~/b"}};
+  for (const auto& c : cases) {
+    Parse({c.arg});
+    EXPECT_EQ(ap.RunParams.OutDir, c.dir) << c.arg;
+  }
 }
 
 }  // namespace
