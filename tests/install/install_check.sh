@@ -44,6 +44,8 @@ home_files() { (cd "$HOME" && find . -mindepth 1 | sort | tr '\n' ' '); }
 
 # The shipped profile from share/sonarvo; the tools from PATH; nothing written anywhere.
 "$cli" --tools >"$tmp/tools.log" || { cat "$tmp/tools.log"; fail "--tools: FFmpeg not found"; }
+grep -qxF "settings  $HOME/.config/sonarvo/Sonarvo.ini" "$tmp/tools.log" || { cat "$tmp/tools.log"; fail "--tools: settings"; }
+grep -qxF "shipped   $shared" "$tmp/tools.log" || { cat "$tmp/tools.log"; fail "--tools: shipped files"; }
 run_cli out1 -PROFILE=MP3_192_CBR in.wma
 [ "$(audio_of out1/in.mp3)" = "mp3,192000" ] || fail "shipped profile not applied: $(audio_of out1/in.mp3)"
 [ -z "$(home_files)" ] || fail "HOME written by a conversion: $(home_files)"
