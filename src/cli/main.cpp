@@ -37,7 +37,8 @@ static void PrintHelp(QTextStream& out) {
          "\n"
          "  --info FILE   show the file information report of FILE\n"
          "  --tools-info  show size, checksums, binary type and version of each tool\n"
-         "  --tools       show where ffmpeg, ffplay, ffprobe and libmediainfo were found\n"
+         "  --tools       show where ffmpeg, ffplay, ffprobe and libmediainfo were found, and\n"
+         "                where the settings file and the shipped files are\n"
          "  --help        show this help and exit\n"
          "  --version     show the version and exit\n"
          "\n"
@@ -78,6 +79,8 @@ int main(int argc, char** argv) {
     show("ffplay", FindFFplay(AppParams));
     show("ffprobe", FindFFprobe(AppParams));
     show("MediaInfo", FindMediaInfoDll(AppParams));
+    show("settings", AppParams.IniName);
+    if (!AppParams.bPortable) show("shipped", AppParams.SharedDir);
     return AppParams.ffmpeg.isEmpty() ? 2 : 0;
   }
   if (const qsizetype at = args.indexOf(QStringLiteral("--info")); at >= 0) {

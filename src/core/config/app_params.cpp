@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <algorithm>
 
+#include "config/app_locations.h"
 #include "config/ini_file.h"
 #include "platform/paths.h"
 #include "ui/message_text.h"
@@ -114,8 +115,8 @@ TSystemToolLookup g_SystemToolLookup = DefaultSystemToolLookup;
 QString FindTool(TAppParams& ap, const TToolRow& row) {
   QString result = ExpandFileName(ap.*row.Field);
   if (!FileExists(result)) {
-    result = ap.ToolsDir + QString::fromLatin1(row.SubPath);
-    if (!FileExists(result))
+    result = UserOrSharedFile(ap, ap.ToolsDir + QString::fromLatin1(row.SubPath));
+    if (!FileExists(result) && SearchesToolDescriptions(ap))
       result = FindToolByVerFile(ap.ExeDir, QString::fromLatin1(row.ToolName), QString::fromLatin1(row.Bits),
                                  QString::fromLatin1(row.Version));
     // Installed system-wide: the program on PATH, or the library the dynamic loader finds.
@@ -135,10 +136,13 @@ TSystemToolLookup SetSystemToolLookup(TSystemToolLookup lookup) {
   return old;
 }
 
-void InitAppParams(TAppParams& ap, const QString& exeDir) {
+void InitAppParams(TAppParams& ap, const TAppLocations& locations) {
   ap = TAppParams{};
-  const QString dir = ExcludeTrailingDotAndSlash(exeDir);
-  ap.ExeDir = dir;
+  ap.ExeDir = ExcludeTrailingDotAndSlash(locations.ExeDir);
+  ap.UserDir = ExcludeTrailingDotAndSlash(locations.UserDir);
+  ap.SharedDir = ExcludeTrailingDotAndSlash(locations.SharedDir);
+  ap.bPortable = locations.bPortable;
+  const QString& dir = ap.UserDir;
   ap.ToolsDir = dir + QStringLiteral("/tools");
   ap.LangDir = dir + QStringLiteral("/lang");
   ap.DataDir = dir + QStringLiteral("/data");
@@ -147,7 +151,7 @@ void InitAppParams(TAppParams& ap, const QString& exeDir) {
   ap.IniName = dir + QLatin1Char('/') + APP_INI_NAME;
   ap.LastProfileFile = ap.ProfilesDir + QStringLiteral("/__Last.ini");
   ap.ListFile_Directories = ap.DataDir + QStringLiteral("/directories.ini");
-  ap.AudioBitratesFile = ap.DataDir + QStringLiteral("/audio_bitrates.txt");
+  ap.AudioBitratesFile = UserOrSharedFile(ap, ap.DataDir + QStringLiteral("/audio_bitrates.txt"));
   ap.ColorOK = RGBColor(84, 142, 231);
   ap.ColorError = RGBColor(231, 95, 75);
   ap.DragAcceptDirectories = true;
@@ -162,7 +166,9 @@ void InitAppParams(TAppParams& ap, const QString& exeDir) {
   ap.DarkStyle = false;
 }
 
-void InitAppParams(TAppParams& ap) { InitAppParams(ap, ExeDirectory()); }
+void InitAppParams(TAppParams& ap, const QString& exeDir) { InitAppParams(ap, PortableLocations(exeDir)); }
+
+void InitAppParams(TAppParams& ap) { InitAppParams(ap, DetectAppLocations(ExeDirectory(), XdgConfigHome())); }
 
 QString FindFFmpeg(TAppParams& ap) { return FindTool(ap, kFFmpeg); }
 QString FindFFplay(TAppParams& ap) { return FindTool(ap, kFFplay); }

@@ -81,8 +81,14 @@ struct TAppParams {
   QString LnkShortName;
   TColor ColorProgressDark = 0;
   TColor ColorProgressLight = 0;
-  // The executable's directory the layout was built from (the base of the .ver search).
+  // The executable's directory (the base of the .ver search).
   QString ExeDir;
+  // Where the layout above lives (see config/app_locations.h): the written files below UserDir,
+  // the shipped ones behind them below SharedDir. A portable program has UserDir == ExeDir and
+  // no SharedDir.
+  QString UserDir;
+  QString SharedDir;
+  bool bPortable = true;
 };
 
 extern TAppParams AppParams;
@@ -95,10 +101,16 @@ inline const QString APP_HOME_URL = QStringLiteral("https://sonarvo.org");
 inline const QString APP_TITLE = QStringLiteral("Sonarvo 1.4  [64-bit]");
 inline const QString PREVIEW_SCRIPT_NAME = QStringLiteral("sonarvo_preview.sh");
 
-// Clears every field, then fills the layout paths below exeDir, the colours, flags,
-// StyleName and RunParams. Does not locate tools, BatPreview or MonospaceFont.
+struct TAppLocations;
+
+// Clears every field, then fills the layout paths below the locations' UserDir, the colours,
+// flags, StyleName and RunParams. Does not locate tools, BatPreview or MonospaceFont.
+void InitAppParams(TAppParams& ap, const TAppLocations& locations);
+// The portable layout below exeDir.
 void InitAppParams(TAppParams& ap, const QString& exeDir);
-void InitAppParams(TAppParams& ap);  // with the running program's directory
+// The running program: portable or installed as DetectAppLocations decides, with the user's
+// XDG config directory.
+void InitAppParams(TAppParams& ap);
 
 // Each returns the located tool's full path (empty when missing) and stores it in its field.
 QString FindFFmpeg(TAppParams& ap);

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSet>
 
+#include "config/app_locations.h"
 #include "config/ini_file.h"
 #include "platform/paths.h"
 
@@ -110,7 +111,7 @@ void RemoveDuplicateEntries(QList<TListFileRec>& arr, bool bIgnoreCase) {
 }
 
 void LoadListFiles(TAppParams& ap) {
-  LoadListFile(ap.ListFile_Directories, ap.ArrListOutputDirectories, true);
+  LoadListFile(UserOrSharedFile(ap, ap.ListFile_Directories), ap.ArrListOutputDirectories, true);
   RemoveDuplicateEntries(ap.ArrListOutputDirectories, DIRECTORY_NAMES_IGNORE_CASE);
 }
 

@@ -2,9 +2,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 
+#include "config/app_locations.h"
 #include "config/ini_file.h"
 #include "config/profile_colors.h"
 #include "platform/paths.h"
@@ -178,6 +180,7 @@ bool AP_AddProfile(const QString& fileName, QList<TProfileInfo>& arrProfiles) {
   const QFileInfo fi(fileName);
   TProfileInfo p;
   p.ShortFileName = fi.fileName();
+  p.FileName = fi.absoluteFilePath();
   p.DisplayName = ReadText(ini, kMain, QStringLiteral("DisplayName"), QString());
   if (p.DisplayName.isEmpty()) p.DisplayName = fi.completeBaseName();
   p.SortIndex = SortIndexFromText(ReadText(ini, kMain, QStringLiteral("SortIndex"), QStringLiteral("-1")));
@@ -192,19 +195,37 @@ void SortProfiles(QList<TProfileInfo>& arrProfiles) {
 }
 
 QList<TProfileInfo> GetProfiles(const QString& profilesDir, const QString& lastProfileFile) {
+  return GetProfiles(QStringList{profilesDir}, lastProfileFile);
+}
+
+QList<TProfileInfo> GetProfiles(const QStringList& profileDirs, const QString& lastProfileFile) {
   QList<TProfileInfo> arr;
-  const QDir dir(profilesDir);
-  if (profilesDir.isEmpty() || !dir.exists()) return arr;
-  QStringList paths;
-  for (const QString& name : dir.entryList({QStringLiteral("*.ini")}, QDir::Files, QDir::NoSort))
-    paths << dir.absoluteFilePath(name);
-  std::stable_sort(paths.begin(), paths.end(),
-                   [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseInsensitive) < 0; });
   const QString last = lastProfileFile.isEmpty() ? QString() : CleanAbsolute(lastProfileFile);
+  const QString lastName = QFileInfo(lastProfileFile).fileName();
+  QStringList paths;
+  QSet<QString> seen;
+  for (int i = 0; i < profileDirs.size(); ++i) {
+    const QDir dir(profileDirs[i]);
+    if (profileDirs[i].isEmpty() || !dir.exists()) continue;
+    for (const QString& name : dir.entryList({QStringLiteral("*.ini")}, QDir::Files, QDir::NoSort)) {
+      if (seen.contains(name) || (i > 0 && name == lastName)) continue;
+      seen.insert(name);
+      paths << dir.absoluteFilePath(name);
+    }
+  }
+  // Within one directory this is the case-insensitive path order; across directories the
+  // shipped and the user's profiles mix by name.
+  std::stable_sort(paths.begin(), paths.end(), [](const QString& a, const QString& b) {
+    return QFileInfo(a).fileName().compare(QFileInfo(b).fileName(), Qt::CaseInsensitive) < 0;
+  });
   for (const QString& path : paths)
     if (CleanAbsolute(path) != last) AP_AddProfile(path, arr);
   SortProfiles(arr);
   return arr;
+}
+
+QList<TProfileInfo> GetProfiles(const TAppParams& ap) {
+  return GetProfiles(UserAndSharedDirs(ap, ap.ProfilesDir), ap.LastProfileFile);
 }
 
 QString ProfileDisplayText(const QString& displayName) {
@@ -228,6 +249,7 @@ TProfileChoice ProfileForListEntry(int entry, const QList<TProfileInfo>& arrProf
   if (entry < 0 || arrProfiles.isEmpty()) return {};
   int i = entry - 2;
   if (i >= arrProfiles.size()) i = 0;
+  if (!arrProfiles[i].FileName.isEmpty()) return {pckProfileFile, arrProfiles[i].FileName};
   return {pckProfileFile, ExcludeTrailingDotAndSlash(profilesDir) + QLatin1Char('/') + arrProfiles[i].ShortFileName};
 }
 

@@ -25,6 +25,7 @@ bool LoadProfile(const QString& fileName, TEncoderControls& ec);
 // One entry of the profile list.
 struct TProfileInfo {
   QString ShortFileName;  // file name with extension, without directory
+  QString FileName;       // full path where the list found it
   QString DisplayName;    // as read: "\n" and "\t" escapes not yet replaced
   double SortIndex = -1;
   TColor BgColor = RGBColor(255, 255, 255);
@@ -43,6 +44,12 @@ void SortProfiles(QList<TProfileInfo>& arrProfiles);
 // Every valid profile "*.ini" of profilesDir itself (not its subdirectories), in
 // case-insensitive path order, without lastProfileFile, sorted by SortIndex.
 QList<TProfileInfo> GetProfiles(const QString& profilesDir, const QString& lastProfileFile);
+// The same over several directories (the user's, then the shipped ones): a file name found in
+// an earlier directory hides the files of that name in later ones, and a later directory's file
+// named like the last-used profile is left out too.
+QList<TProfileInfo> GetProfiles(const QStringList& profileDirs, const QString& lastProfileFile);
+// The list of ap: the user's profiles directory and, when installed, the shipped profiles.
+QList<TProfileInfo> GetProfiles(const TAppParams& ap);
 
 // A display name with its two-character escapes "\n" and "\t" turned into a line break and a tab.
 QString ProfileDisplayText(const QString& displayName);
@@ -52,7 +59,8 @@ QString ProfileDisplayText(const QString& displayName);
 QStringList ProfileListTexts(const QList<TProfileInfo>& arrProfiles, const QString& lastSessionText,
                              const QString& defaultSettingsText);
 
-// What choosing list entry n loads.
+// What choosing list entry n loads: a profile entry loads the file the list found, or
+// profilesDir + its ShortFileName when the entry does not say.
 enum TProfileChoiceKind : uint8_t { pckNothing, pckLastSession, pckDefaults, pckProfileFile };
 struct TProfileChoice {
   TProfileChoiceKind Kind = pckNothing;

@@ -1,5 +1,6 @@
 #include "config/settings_file.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -28,6 +29,9 @@ void WriteText(TIniFile& ini, const QString& key, QString value) {
 }
 
 bool IsExistingDirectory(const QString& path) { return !path.isEmpty() && QFileInfo(path).isDir(); }
+
+// An installed program's settings live in a config directory that the first save creates.
+void CreateSettingsDirectory(const QString& iniName) { QDir().mkpath(QFileInfo(iniName).absolutePath()); }
 
 // A list index read as an integer; one outside the list leaves the list without a selection.
 int ListIndexOrNone(int index, int count) { return index >= 0 && index < count ? index : -1; }
@@ -235,6 +239,7 @@ bool LoadSettingsFromIni(TAppParams& ap, TSettingsRecords& s, const QSize& scree
 
 bool SaveSettingsToIni(const TAppParams& ap, const TSettingsRecords& s, bool bStyleCatalogueExists) {
   if (ap.IniName.isEmpty()) return false;
+  CreateSettingsDirectory(ap.IniName);
   TIniFile ini(ap.IniName);
   const TMainWindowSettings& mw = s.MainWindow;
   const TOutputControls& out = s.Output;
@@ -312,6 +317,7 @@ void LoadFileInfoWindowSettings(const QString& iniName, TFileInfoWindowSettings&
 }
 
 bool SaveFileInfoWindowSettings(const QString& iniName, const TFileInfoWindowSettings& fi) {
+  CreateSettingsDirectory(iniName);
   TVexMemIniFile ini(iniName);
   ini.SetEncoding(QStringConverter::Utf8);
   ini.WriteInteger(kIniSectionFileInfo, QStringLiteral("Width"), fi.Width);

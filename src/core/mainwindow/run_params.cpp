@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include "config/app_locations.h"
 #include "platform/paths.h"
 
 namespace sonarvo {
@@ -30,7 +31,8 @@ QString ResolveProfileFile(const QString& name, const TAppParams& ap, bool* bDef
   }
   QString file = name;
   if (QFileInfo(file).suffix().toUpper() != QLatin1String("INI")) file += QStringLiteral(".ini");
-  if (!FileExists(file) && !file.contains(QLatin1Char('/'))) file = ap.ProfilesDir + QLatin1Char('/') + file;
+  if (!FileExists(file) && !file.contains(QLatin1Char('/')))
+    file = UserOrSharedFile(ap, ap.ProfilesDir + QLatin1Char('/') + file);
   return FileExists(file) ? file : QString();
 }
 

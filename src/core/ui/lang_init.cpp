@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include "config/app_locations.h"
 #include "config/app_params.h"
 #include "config/ini_file.h"
 #include "platform/paths.h"
@@ -59,8 +60,9 @@ constexpr TSystemLanguageFile kSystemLanguageFiles[] = {
     {QLocale::Vietnamese, "Vietnamese.ini"},
 };
 
+// The user's language file of that name, else the shipped one.
 QString LangFilePath(const TAppParams& ap, const QString& fileName) {
-  return ap.LangDir + QLatin1Char('/') + fileName;
+  return UserOrSharedFile(ap, ap.LangDir + QLatin1Char('/') + fileName);
 }
 
 }  // namespace
@@ -73,7 +75,7 @@ QString SystemLanguageIniName(QLocale::Language language) {
 
 void InitLang(TAppStrings& strings, TLangIniList& langList, TAppParams& ap, bool bUseSystemLanguage,
               QLocale::Language systemLanguage) {
-  PrepareLangIniList(langList, ap.LangDir);
+  PrepareLangIniList(langList, UserAndSharedDirs(ap, ap.LangDir));
   if (!bUseSystemLanguage) {
     const TIniFile settings(ap.IniName);
     ap.LanguageIni = settings.ReadString(QStringLiteral("MAIN"), QStringLiteral("LanguageIni"), QString());

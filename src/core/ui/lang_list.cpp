@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
+#include <algorithm>
 
 #include "config/ini_file.h"
 #include "ui/app_strings.h"
@@ -16,15 +18,27 @@ QString Normalized(const QString& s) { return s.trimmed().toUpper(); }
 
 }  // namespace
 
-void TLangIniList::AddIniFilesFromDir(const QString& dir, const QString& ext) {
-  if (dir.isEmpty() || !QDir(dir).exists()) return;
+void TLangIniList::AddIniFilesFromDir(const QString& dir, const QString& ext) { AddIniFilesFromDirs({dir}, ext); }
+
+void TLangIniList::AddIniFilesFromDirs(const QStringList& dirs, const QString& ext) {
   QString suffix = ext;
   if (suffix.startsWith(QLatin1Char('.'))) suffix.remove(0, 1);
+  QFileInfoList files;
+  QSet<QString> seen;
+  for (const QString& dir : dirs) {
+    if (dir.isEmpty() || !QDir(dir).exists()) continue;
+    for (const QFileInfo& fi : QDir(dir).entryInfoList(QDir::Files | QDir::Readable)) {
+      if (fi.suffix().compare(suffix, Qt::CaseInsensitive) != 0) continue;
+      if (seen.contains(fi.fileName())) continue;
+      seen.insert(fi.fileName());
+      files << fi;
+    }
+  }
   // Name order stands in for the directory listing order, which Linux leaves unspecified.
-  const QFileInfoList entries =
-      QDir(dir).entryInfoList(QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
-  for (const QFileInfo& fi : entries) {
-    if (fi.suffix().compare(suffix, Qt::CaseInsensitive) != 0) continue;
+  std::stable_sort(files.begin(), files.end(), [](const QFileInfo& a, const QFileInfo& b) {
+    return a.fileName().compare(b.fileName(), Qt::CaseInsensitive) < 0;
+  });
+  for (const QFileInfo& fi : files) {
     if (fi.size() > MAX_LANG_FILE_SIZE) continue;
     const TIniFile ini(fi.absoluteFilePath());
     const QString displayName = ini.ReadString(SectionWithDisplayName, DisplayNameID, QString()).trimmed();
@@ -58,11 +72,13 @@ int TLangIniList::IndexOf(const TLangIniListItem* item) const {
   return -1;
 }
 
-void PrepareLangIniList(TLangIniList& list, const QString& langDir) {
+void PrepareLangIniList(TLangIniList& list, const QString& langDir) { PrepareLangIniList(list, QStringList{langDir}); }
+
+void PrepareLangIniList(TLangIniList& list, const QStringList& langDirs) {
   list.Clear();
   list.SectionWithDisplayName = QStringLiteral("INFO");
   list.DisplayNameID = QStringLiteral("LangName_InEnglish");
-  list.AddIniFilesFromDir(langDir, QStringLiteral("ini"));
+  list.AddIniFilesFromDirs(langDirs, QStringLiteral("ini"));
 }
 
 }  // namespace sonarvo

@@ -3,6 +3,7 @@
 // language, as the options window offers them.
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace sonarvo {
 
@@ -22,6 +23,10 @@ class TLangIniList {
   // compared without regard to case), in name order, that has a non-blank display name. Files
   // that are not regular files, unreadable or larger than a language file can be are skipped.
   void AddIniFilesFromDir(const QString& dir, const QString& ext);
+  // The same over several directories: a file name found in an earlier directory hides the
+  // files of that name in later ones (the user's own files come first); the result is in name
+  // order across all of them.
+  void AddIniFilesFromDirs(const QStringList& dirs, const QString& ext);
 
   // The first item whose native name, trimmed and upper-cased, equals name trimmed and
   // upper-cased; nullptr when there is none.
@@ -46,5 +51,7 @@ extern TLangIniList LangIniList;
 // Empties the catalogue, resets its display-name settings ("INFO" / "LangName_InEnglish") and
 // fills it from langDir with the extension "ini".
 void PrepareLangIniList(TLangIniList& list, const QString& langDir);
+// The same from several directories (the user's, then the shipped ones).
+void PrepareLangIniList(TLangIniList& list, const QStringList& langDirs);
 
 }  // namespace sonarvo

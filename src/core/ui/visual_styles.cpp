@@ -2,29 +2,44 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <algorithm>
 
 namespace sonarvo {
 
 TVisualStyles::TVisualStyles(const QString& directory, TStyleManager& manager)
-    : FManager(manager), FWindowsStyleFirst(true), FDirectory(directory), FChangingStyle(false) {
+    : TVisualStyles(QStringList{directory}, manager) {}
+
+TVisualStyles::TVisualStyles(const QStringList& directories, TStyleManager& manager)
+    : FManager(manager),
+      FWindowsStyleFirst(true),
+      FDirectory(directories.value(0)),
+      FDirectories(directories),
+      FChangingStyle(false) {
   GetStyles();
 }
 
 void TVisualStyles::GetStyles() {
   FVSList.clear();
-  if (!FDirectory.isEmpty()) {
-    const QDir dir(FDirectory);
-    QStringList files = dir.entryList({QLatin1Char('*') + STYLE_FILE_EXT},
-                                      QDir::Files | QDir::Readable, QDir::NoSort);
-    // Case-insensitive order; names differing only in case keep a fixed order, so that the
-    // same file wins each time when two files declare one style name.
-    std::sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
-      const int c = a.compare(b, Qt::CaseInsensitive);
-      return c != 0 ? c < 0 : a < b;
-    });
-    for (const QString& f : files) FManager.LoadFromFile(dir.filePath(f));  // broken files are skipped
+  QStringList paths;
+  QSet<QString> seen;
+  for (const QString& d : FDirectories) {
+    if (d.isEmpty()) continue;
+    const QDir dir(d);
+    for (const QString& f : dir.entryList({QLatin1Char('*') + STYLE_FILE_EXT}, QDir::Files | QDir::Readable, QDir::NoSort)) {
+      if (seen.contains(f)) continue;
+      seen.insert(f);
+      paths << dir.filePath(f);
+    }
   }
+  // Case-insensitive order of the file names; names differing only in case keep a fixed order,
+  // so that the same file wins each time when two files declare one style name.
+  std::sort(paths.begin(), paths.end(), [](const QString& pa, const QString& pb) {
+    const QString a = QFileInfo(pa).fileName(), b = QFileInfo(pb).fileName();
+    const int c = a.compare(b, Qt::CaseInsensitive);
+    return c != 0 ? c < 0 : a < b;
+  });
+  for (const QString& p : paths) FManager.LoadFromFile(p);  // broken files are skipped
   const QStringList names = FManager.StyleNames();
   for (int i = 0; i < names.size(); ++i) FVSList.append(TVisualStyle{names[i], QString(), i});
   FActiveStyle = FVSList.isEmpty() ? TVisualStyle{} : FVSList.first();

@@ -28,10 +28,13 @@ class TVisualStyles {
   std::function<void(const QString& name)> OnStyleChanged;
 
   explicit TVisualStyles(const QString& directory, TStyleManager& manager = StyleManager());
+  // Several styles directories (the user's, then the shipped ones): a file name found in an
+  // earlier directory hides the files of that name in later ones. Directory() is the first.
+  explicit TVisualStyles(const QStringList& directories, TStyleManager& manager = StyleManager());
   TVisualStyles(const TVisualStyles&) = delete;
   TVisualStyles& operator=(const TVisualStyles&) = delete;
 
-  // Loads every valid "*.vsf" file of the directory (not its subdirectories) into the style
+  // Loads every valid "*.vsf" file of the directories (not their subdirectories) into the style
   // manager, in file name order without regard to case, skipping broken files, then lists the
   // manager's names. The first entry ("Windows") becomes the active one.
   void GetStyles();
@@ -54,6 +57,7 @@ class TVisualStyles {
   int FActiveStyleIndex = 0;
   bool FWindowsStyleFirst = true;
   QString FDirectory;
+  QStringList FDirectories;
   TVisualStyle FActiveStyle;
   bool FChangingStyle = false;
 };
