@@ -54,6 +54,13 @@ inline ::testing::AssertionResult RealToolsFound(const sonarvo::TAppParams& ap) 
   return ::testing::AssertionFailure() << "not found: " << missing.join(QStringLiteral(", ")).toStdString();
 }
 
+// A process that has ended but is not reaped yet (its parent is gone or busy).
+inline bool IsZombie(qint64 pid) {
+  const QByteArray stat = ReadFile(QStringLiteral("/proc/%1/stat").arg(pid));
+  const qsizetype close = stat.lastIndexOf(')');
+  return close >= 0 && stat.mid(close + 2, 1) == "Z";
+}
+
 inline QString MediaDir() { return QStringLiteral(SONARVO_MEDIA_DIR); }
 inline QString MediaFile(const QString& name) { return MediaDir() + QLatin1Char('/') + name; }
 

@@ -94,8 +94,9 @@ void TConversionRun::CheckAbortTimer() {
 void TConversionRun::ForceEndIfRequested() {
   if (!bAbortForced || RunningProcess.ProcessId == 0) return;
   if (SendToConsoleProcess(QStringLiteral("q"))) QThread::msleep(kForcedQuitWaitMs);
-  const QString ffmpeg = FindFFmpeg(FApp);
-  if (!ffmpeg.isEmpty()) TerminateApp(ffmpeg);
+  // The child we started, with everything in its group: a wrapper script around FFmpeg
+  // that hangs is ended as surely as FFmpeg itself.
+  KillRunningProcess();
 }
 
 // FFmpeg that ignores "q" and prints nothing would never reach the line handler: the silent
