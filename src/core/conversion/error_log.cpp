@@ -30,6 +30,16 @@ QString FailedJobEntryText(int rowPosition, const QString& inputPath, uint32_t e
   return lines.join(QLatin1Char('\n'));
 }
 
+QString NotWrittenEntryText(int rowPosition, const QString& inputPath, const QString& outputPath,
+                            const QString& reason, uint32_t exitCode, const QStringList& consoleLines) {
+  QStringList lines;
+  lines << QStringLiteral("File no %1 \"%2\": the output \"%3\" was not written!").arg(rowPosition).arg(inputPath, outputPath);
+  if (!reason.isEmpty()) lines << reason;
+  lines << QStringLiteral("ExitCode: %1").arg(exitCode);
+  lines << consoleLines;
+  return lines.join(QLatin1Char('\n'));
+}
+
 void TErrorLog::AddErrorLogEntry(const QString& text, int errorNo, const QDateTime& when) {
   FLines << ErrorLogEntryLines(text, errorNo, when);
 }
