@@ -15,9 +15,13 @@ struct TRunParamsActions {
   std::function<void(const QString& lstFile)> LoadFileList;
   std::function<void(const QString& iniFile)> LoadProfile;
   std::function<void()> SetDefaultEncoderSettings;
+  // A path switch that names nothing usable (the switch is ignored, the located tool or the
+  // current settings stay): a headless caller prints it, the window need not.
+  std::function<void(const QString& message)> Warning;
 };
 
-// Applies the arguments (without the program's own path) in order; later ones win.
+// Applies the arguments (without the program's own path) in order; later ones win. Switches
+// are matched with blanks trimmed; a file name is taken as given, blanks included.
 // Returns the arguments that looked like switches ("-" first) but matched none and named no
 // file: they are ignored, a headless caller may warn about them.
 QStringList ParseRunParams(const QStringList& args, TAppParams& ap, const TRunParamsActions& actions);
