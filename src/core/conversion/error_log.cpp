@@ -1,7 +1,8 @@
 #include "conversion/error_log.h"
 
 #include <QLocale>
-#include <QSaveFile>
+
+#include "platform/save_file.h"
 
 namespace sonarvo {
 
@@ -47,12 +48,7 @@ void TErrorLog::AddErrorLogEntry(const QString& text, int errorNo, const QDateTi
 bool TErrorLog::SaveToFile(const QString& fileName, QString* errorText) const {
   QByteArray bytes;
   for (const QString& l : FLines) bytes += l.toUtf8() + "\r\n";
-  QSaveFile f(fileName);
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-    if (errorText) *errorText = f.errorString();
-    return false;
-  }
-  return true;
+  return SaveFileContents(fileName, bytes, errorText);
 }
 
 }  // namespace sonarvo

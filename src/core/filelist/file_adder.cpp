@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <algorithm>
 
@@ -13,6 +12,7 @@
 #include "filelist/file_icons.h"
 #include "media/number_text.h"
 #include "platform/paths.h"
+#include "platform/save_file.h"
 #include "ui/message_text.h"
 
 namespace sonarvo {
@@ -260,12 +260,7 @@ bool TFileAdder::LoadFileList(const QString& lstFile, QString* errorText) {
 bool TFileAdder::SaveFileList(const QString& lstFile, QString* errorText) const {
   QByteArray bytes;
   for (int r = 0; r < FList.RowCount(); ++r) bytes += FList.GetNgFullFileName(r).toUtf8() + "\r\n";
-  QSaveFile f(lstFile);
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-    if (errorText) *errorText = f.errorString();
-    return false;
-  }
-  return true;
+  return SaveFileContents(lstFile, bytes, errorText);
 }
 
 QStringList TFileAdder::ScanFolder(const QString& dir) {
