@@ -35,6 +35,17 @@ inline bool WriteExecutable(const QString& path) {
   return QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
 }
 
+// An executable script (a stand-in for a tool), e.g. "#!/bin/sh\nexit 0\n".
+inline bool WriteScript(const QString& path, const QByteArray& text) {
+  if (!WriteFile(path, text)) return false;
+  return QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+}
+
+// The names in dir (hidden ones included), sorted: what a run left on the disk.
+inline QStringList FilesIn(const QString& dir) {
+  return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
 // The layout below exeDir with the machine's own ffmpeg, ffplay, ffprobe and libmediainfo located.
 inline void LocateRealTools(sonarvo::TAppParams& ap, const QString& exeDir = QStringLiteral(SONARVO_BIN_DIR)) {
   sonarvo::InitAppParams(ap, exeDir);
