@@ -216,7 +216,7 @@ TConversionRun::TJobResult TConversionRun::ConvertJob(int row, const QString& ff
                             ErrorCount);
     }
   }
-  if (Aborting()) r.Status = Texts.Aborted;
+  if (Aborting() && !bCommitTried) r.Status = Texts.Aborted;
   // Once committed the name is no longer ours: another run may already have reserved it.
   if (!temp.isEmpty() && !bCommitTried) QFile::remove(temp);
   return r;
