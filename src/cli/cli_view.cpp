@@ -9,6 +9,30 @@ namespace sonarvo {
 
 volatile int g_InterruptCount = 0;
 
+QString EscapeField(const QString& text) {
+  QString s;
+  s.reserve(text.size());
+  for (const QChar c : text) {
+    switch (c.unicode()) {
+      case '\\':
+        s += QLatin1String("\\\\");
+        break;
+      case '\t':
+        s += QLatin1String("\\t");
+        break;
+      case '\n':
+        s += QLatin1String("\\n");
+        break;
+      case '\r':
+        s += QLatin1String("\\r");
+        break;
+      default:
+        s += c;
+    }
+  }
+  return s;
+}
+
 TCliView::TCliView(bool bLiveProgress, bool bQuiet) : FLive(bLiveProgress), FQuiet(bQuiet), FErr(stderr), FOut(stdout) {}
 
 void TCliView::EndLiveLine() {
@@ -22,7 +46,7 @@ void TCliView::EndLiveLine() {
 void TCliView::DrawLiveLine() {
   if (!FLive || !FRun || FRun->CurrentJobNo == 0 || FInput.isEmpty()) return;
   QString line = QStringLiteral("[%1/%2] %3  %4%").arg(FRun->CurrentJobNo).arg(FRun->TotalJobs)
-                     .arg(QFileInfo(FInput).fileName()).arg(FPercent, 3);
+                     .arg(EscapeField(QFileInfo(FInput).fileName())).arg(FPercent, 3);
   if (!FTime.isEmpty()) line += QStringLiteral("  ") + FTime;
   if (!FSpeed.isEmpty()) line += QStringLiteral("  ") + FSpeed;
   if (FLineShown && line == FLastLine) return;  // FFmpeg repeats itself; the terminal need not
@@ -69,10 +93,14 @@ void TCliView::JobFinished(const TJobReport& r) {
   EndLiveLine();
   if (FQuiet) return;
   const QString status = r.Status.isEmpty() ? QStringLiteral("OK") : r.Status;
+  // One job, one line: names are escaped (a name may hold a tab or a line break).
   if (FLive)
-    FErr << QStringLiteral("[%1/%2] %3 -> %4: %5\n").arg(r.JobNo).arg(FRun ? FRun->TotalJobs : 0).arg(r.Input, r.Output, status);
+    FErr << QStringLiteral("[%1/%2] %3 -> %4: %5\n")
+                .arg(r.JobNo)
+                .arg(FRun ? FRun->TotalJobs : 0)
+                .arg(EscapeField(r.Input), EscapeField(r.Output), status);
   else
-    FOut << r.Input << "\t" << r.Output << "\t" << status << "\n";
+    FOut << EscapeField(r.Input) << "\t" << EscapeField(r.Output) << "\t" << EscapeField(status) << "\n";
   FErr.flush();
   FOut.flush();
 }

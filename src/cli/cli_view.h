@@ -44,6 +44,9 @@ class TCliView : public IRunView {
   int FFailed = 0, FSucceeded = 0, FSkipped = 0;
 };
 
+// A name in a job line: backslash, tab, line feed and carriage return as \\, \t, \n, \r.
+QString EscapeField(const QString& text);
+
 // Set by the SIGINT handler; the view turns it into Abort (a second Ctrl+C forces the end).
 extern volatile int g_InterruptCount;
 

@@ -1,6 +1,7 @@
 // sonarvo-cli: the headless front end for scripts and servers. The same switches as the
 // desktop program's command line, the same core run, progress and errors on the terminal.
 #include <QCoreApplication>
+#include <QStringDecoder>
 #include <QTextStream>
 
 #include "auxwindows/tools_info.h"
@@ -42,8 +43,16 @@ static void PrintHelp(QTextStream& out) {
          "  --help        show this help and exit\n"
          "  --version     show the version and exit\n"
          "\n"
-         "Exit status: 0 every job converted or skipped, 1 a job failed, 2 nothing could run,\n"
-         "130 interrupted (Ctrl+C ends the current job cleanly; a second Ctrl+C ends FFmpeg at once).\n";
+         "Without a terminal each finished job is one line on stdout: input, output and status\n"
+         "separated by tabs. In the names a backslash is written \\\\, a tab \\t, a line feed \\n\n"
+         "and a carriage return \\r, so that every job is exactly one line.\n"
+         "\n"
+         "Outputs are written under a hidden temporary name (.NAME.part.EXT) and get their name only\n"
+         "when the job succeeded: a failed or interrupted job leaves no output behind.\n"
+         "\n"
+         "Exit status: 0 every job converted or skipped, 1 a job or an input failed, 2 nothing could\n"
+         "run, 130 interrupted (Ctrl+C, SIGTERM or SIGHUP end the current job cleanly; a second one\n"
+         "ends FFmpeg at once).\n";
 }
 
 // The reports break lines with CR LF like the files the program saves; a terminal wants LF.
@@ -55,8 +64,19 @@ static QString ToTerminalLines(const QString& report) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTextStream out(stdout);
-  const QStringList args = app.arguments().mid(1);
-  if (args.isEmpty() || args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+  // Names are UTF-8 here; an argument that is not cannot name its file once decoded, and is
+  // reported as a failed input instead of "no such file".
+  QStringList args;
+  QList<QByteArray> notUtf8;
+  for (int i = 1; i < argc; ++i) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString a = utf8.decode(QByteArrayView(argv[i]));
+    if (utf8.hasError())
+      notUtf8 << QByteArray(argv[i]);
+    else
+      args << a;
+  }
+  if ((args.isEmpty() && notUtf8.isEmpty()) || args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
     if (args.isEmpty()) {
       QTextStream err(stderr);
       PrintHelp(err);
@@ -119,5 +139,5 @@ int main(int argc, char** argv) {
     out << ToTerminalLines(GetToolsInfo(AppParams)) << "\n";
     return 0;
   }
-  return RunConversion(args);
+  return RunConversion(args, notUtf8);
 }

@@ -35,10 +35,29 @@ TAnalysisTools RealAnalysisTools(TAppParams& ap) {
           [](const QString& f, TTagRec& r) { return ReadTags(f, r); }};
 }
 
+
+// Bytes that are not printable ASCII as \xNN, so that a name that is not UTF-8 can be shown.
+QString EscapedBytes(const QByteArray& bytes) {
+  QString s;
+  for (const char c : bytes) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u >= 0x20 && u < 0x7f && u != '\\')
+      s += QLatin1Char(c);
+    else
+      s += QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
+  }
+  return s;
+}
+
 }  // namespace
 
-int RunConversion(const QStringList& args) {
+int RunConversion(const QStringList& args, const QList<QByteArray>& notUtf8) {
   QTextStream err(stderr);
+  int failedInputs = 0;
+  for (const QByteArray& a : notUtf8) {
+    err << "sonarvo-cli: not valid UTF-8, skipped: " << EscapedBytes(a) << "\n";
+    ++failedInputs;
+  }
   InitAppParams(AppParams);
   FindFFmpeg(AppParams);
   FindFFplay(AppParams);
@@ -71,6 +90,11 @@ int RunConversion(const QStringList& args) {
 
   TFileListModel list;
   TFileAdder adder(list, RealAnalysisTools(AppParams));
+  adder.Hooks.NotAdded = [&](const QString&, TNotAddedReason reason, const QString& message) {
+    err << "sonarvo-cli: " << message << "\n";
+    if (reason == narInvalidName) ++failedInputs;
+  };
+  QStringList lists;
   // The adding options come from the settings file; only -ALLMEDIA changes one of them.
   adder.Options = TAdderOptions{AppParams.FileAnalysis, AppParams.SplitChapters, AppParams.AcceptAllMediaFiles,
                                 AppParams.DragAcceptDirectories};
@@ -87,23 +111,30 @@ int RunConversion(const QStringList& args) {
   actions.AcceptAllMediaFiles = [&] { adder.Options.AcceptAllMediaFiles = true; };
   actions.LoadFileList = [&](const QString& f) {
     QString error;
+    lists << f;
     if (!adder.LoadFileList(f, &error)) err << "sonarvo-cli: cannot read " << f << ": " << error << "\n";
   };
+  actions.Warning = [&](const QString& w) { err << "sonarvo-cli: warning: " << w << "\n"; };
   actions.LoadProfile = [&](const QString& f) { LoadProfile(f, controls); };
   actions.SetDefaultEncoderSettings = [&] { SetDefaultParams(controls, nullptr); };
   for (const QString& unknown : ParseRunParams(switches, AppParams, actions))
     err << "sonarvo-cli: warning: unknown switch ignored: " << unknown << "\n";
   for (const QString& a : switches) {
-    const QString t = a.trimmed();
-    if (!t.startsWith(QLatin1Char('-')) && !t.isEmpty() && !QFileInfo(t).isFile() && !QFileInfo(t).isDir())
-      err << "sonarvo-cli: no such file: " << t << "\n";
+    // A file name is taken as given, blanks included.
+    if (a.trimmed().startsWith(QLatin1Char('-')) || a.isEmpty() || QFileInfo(a).isFile() ||
+        QFileInfo(a).isDir())
+      continue;
+    if (QFileInfo::exists(a) && !QFileInfo(a).isDir())
+      err << "sonarvo-cli: not a regular file, skipped: " << a << "\n";
+    else
+      err << "sonarvo-cli: no such file: " << a << "\n";
   }
   AppParams.RunParams.bAutoConvert = true;
   AppParams.RunParams.bAutoClose = true;
 
   if (list.GetNgCheckedCount() == 0) {
     err << "sonarvo-cli: nothing to convert\n";
-    return EXIT_NOTHING_RAN;
+    return failedInputs > 0 ? EXIT_JOB_FAILED : EXIT_NOTHING_RAN;
   }
 
   const bool bLive = isatty(STDERR_FILENO) && AppParams.RunParams.Silent == 0;
@@ -113,14 +144,18 @@ int RunConversion(const QStringList& args) {
   run.bRepaintPauses = false;
   run.bBatchMode = !scriptFile.isEmpty();
   run.BatchFileName = scriptFile;
+  run.ListFiles = lists;
   view.SetRun(&run);
 
   struct sigaction sa {};
   sa.sa_handler = OnInterrupt;
   sigemptyset(&sa.sa_mask);
-  struct sigaction oldInt {}, oldTerm {};
+  // A closed terminal (SIGHUP) or a service stop (SIGTERM) ends the run as Ctrl+C does: the
+  // current job is aborted and leaves nothing behind.
+  struct sigaction oldInt {}, oldTerm {}, oldHup {};
   sigaction(SIGINT, &sa, &oldInt);
   sigaction(SIGTERM, &sa, &oldTerm);
+  sigaction(SIGHUP, &sa, &oldHup);
   TRunSummary summary;
   try {
     summary = run.actConvertExecute();
@@ -131,25 +166,27 @@ int RunConversion(const QStringList& args) {
   }
   sigaction(SIGINT, &oldInt, nullptr);
   sigaction(SIGTERM, &oldTerm, nullptr);
+  sigaction(SIGHUP, &oldHup, nullptr);
   view.EndLiveLine();
 
   if (!log.Lines().isEmpty() && AppParams.RunParams.Silent != 2) {
     err << log.Text() << "\n";
   }
   if (run.bBatchMode) {
-    if (summary.bEarlyExit) return EXIT_NOTHING_RAN;
+    if (summary.bEarlyExit) return failedInputs > 0 ? EXIT_JOB_FAILED : EXIT_NOTHING_RAN;
     if (!summary.bScriptSaved) {
       err << "sonarvo-cli: cannot write " << scriptFile << ": " << summary.ScriptError << "\n";
       return EXIT_NOTHING_RAN;
     }
     err << "sonarvo-cli: script written to " << scriptFile << "\n";
-    return g_InterruptCount > 0 ? EXIT_INTERRUPTED : EXIT_ALL_DONE;
+    if (g_InterruptCount > 0) return EXIT_INTERRUPTED;
+    return failedInputs > 0 ? EXIT_JOB_FAILED : EXIT_ALL_DONE;
   }
   if (bLive)
     err << QStringLiteral("%1 converted, %2 failed, %3 skipped\n").arg(view.Succeeded()).arg(view.Failed()).arg(view.Skipped());
   if (g_InterruptCount > 0) return EXIT_INTERRUPTED;
   if (summary.bEarlyExit && view.Succeeded() + view.Failed() + view.Skipped() == 0) return EXIT_NOTHING_RAN;
-  if (summary.ErrorCount > 0 || view.Failed() > 0 || summary.bEarlyExit) return EXIT_JOB_FAILED;
+  if (summary.ErrorCount > 0 || view.Failed() > 0 || summary.bEarlyExit || failedInputs > 0) return EXIT_JOB_FAILED;
   return EXIT_ALL_DONE;
 }
 

@@ -10,7 +10,8 @@ constexpr int EXIT_NOTHING_RAN = 2;
 constexpr int EXIT_INTERRUPTED = 130;
 
 // Settings (last-used profile, settings file, switches), files and lists from args, then the
-// run; returns the exit status.
-int RunConversion(const QStringList& args);
+// run; returns the exit status. notUtf8 holds the arguments that are not valid UTF-8: each is
+// reported and counts as a failed input.
+int RunConversion(const QStringList& args, const QList<QByteArray>& notUtf8 = {});
 
 }  // namespace sonarvo

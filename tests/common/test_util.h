@@ -35,6 +35,17 @@ inline bool WriteExecutable(const QString& path) {
   return QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
 }
 
+// An executable script (a stand-in for a tool), e.g. "#!/bin/sh\nexit 0\n".
+inline bool WriteScript(const QString& path, const QByteArray& text) {
+  if (!WriteFile(path, text)) return false;
+  return QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+}
+
+// The names in dir (hidden ones included), sorted: what a run left on the disk.
+inline QStringList FilesIn(const QString& dir) {
+  return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
 // The layout below exeDir with the machine's own ffmpeg, ffplay, ffprobe and libmediainfo located.
 inline void LocateRealTools(sonarvo::TAppParams& ap, const QString& exeDir = QStringLiteral(SONARVO_BIN_DIR)) {
   sonarvo::InitAppParams(ap, exeDir);
@@ -52,6 +63,13 @@ inline ::testing::AssertionResult RealToolsFound(const sonarvo::TAppParams& ap) 
   if (ap.MediaInfoDll.isEmpty()) missing << QStringLiteral("libmediainfo");
   if (missing.isEmpty()) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "not found: " << missing.join(QStringLiteral(", ")).toStdString();
+}
+
+// A process that has ended but is not reaped yet (its parent is gone or busy).
+inline bool IsZombie(qint64 pid) {
+  const QByteArray stat = ReadFile(QStringLiteral("/proc/%1/stat").arg(pid));
+  const qsizetype close = stat.lastIndexOf(')');
+  return close >= 0 && stat.mid(close + 2, 1) == "Z";
 }
 
 inline QString MediaDir() { return QStringLiteral(SONARVO_MEDIA_DIR); }

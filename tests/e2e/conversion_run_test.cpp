@@ -220,6 +220,8 @@ TEST_F(ConversionRun, AbortByQ) {
   EXPECT_EQ(view.jobs[0].Status, "Aborted");
   EXPECT_EQ(view.errorWindowShown, 0);
   EXPECT_EQ(list.Value(1, colStatus).toString(), "Ready");  // the second job never started
+  // FFmpeg finishes a valid file of the part it did after "q": an aborted job leaves nothing.
+  EXPECT_EQ(test::FilesIn(tmp.path() + "/in"), (QStringList{"a.wma", "b.wma"}));
 }
 
 TEST_F(ConversionRun, AbortWhileTheLastRowIsSkippedStopsTheAfterConversionAction) {
@@ -258,6 +260,94 @@ TEST_F(ConversionRun, ForcedEndOfAToolThatIgnoresQ) {
   EXPECT_EQ(view.jobs[0].ExitCode, 137u);  // killed
   EXPECT_EQ(s.ErrorCount, 1);
   EXPECT_EQ(view.errorWindowShown, 0);  // not after a forced end
+  EXPECT_EQ(test::FilesIn(tmp.path() + "/in"), QStringList{"a.wma"});
+}
+
+// What a job leaves on the disk and reports, for outputs that must be complete or absent.
+TEST_F(ConversionRun, OutputsAreCompleteOrAbsent) {
+  const QString in = tmp.path() + "/in";
+  // A failed job under "Overwrite it" leaves the old output as it was, its tags included.
+  Add(Copy("empty.wma", "broken.wma"));
+  ASSERT_TRUE(QFile::copy(MediaFile("tagged.mp3"), in + "/broken.mp3"));
+  const QByteArray old = test::ReadFile(in + "/broken.mp3");
+  output.cbOutputExists = 1;
+  metadata.cbTagSettings = kTagSettingsNone;  // would strip the tags if it ran
+  Run();
+  ASSERT_EQ(view.jobs.size(), 1);
+  EXPECT_TRUE(view.jobs[0].bFailed);
+  EXPECT_EQ(test::ReadFile(in + "/broken.mp3"), old);
+  // The reason FFmpeg gave stays in the log; its build configuration does not.
+  EXPECT_TRUE(log.Text().contains("broken.wma: Invalid data found when processing input")) << log.Text().toStdString();
+  EXPECT_FALSE(log.Text().contains("built with"));
+  EXPECT_FALSE(log.Text().contains("configuration:"));
+
+  // A stand-in FFmpeg that ends with 0 without writing anything: an error, not OK.
+  list.ClearFileList();
+  view.jobs.clear();
+  Add(Copy("mono.wma", "quiet.wma"));
+  const QString shim = tmp.path() + "/ffmpeg-exits-0";
+  ASSERT_TRUE(test::WriteScript(shim, "#!/bin/sh\ncase \"$1\" in -y) exit 0;; esac\nexec " +
+                                          QFile::encodeName(FindFFmpeg(ap)) + " \"$@\"\n"));
+  ap.ffmpeg = shim;
+  const TRunSummary s = Run();
+  ASSERT_EQ(view.jobs.size(), 1);
+  EXPECT_EQ(view.jobs[0].Status, "Error");
+  EXPECT_TRUE(view.jobs[0].bFailed);
+  EXPECT_EQ(s.ErrorCount, 1);
+  EXPECT_TRUE(log.Text().contains("the output \"" + in + "/quiet.mp3\" was not written!")) << log.Text().toStdString();
+  EXPECT_EQ(test::FilesIn(in), (QStringList{"broken.mp3", "broken.wma", "quiet.wma"}));
+}
+
+// "-OVERWRITE=OVERWRITE song.wma song.mp3": the first job must not replace the second's input.
+TEST_F(ConversionRun, NoOutputReplacesAnotherRowsInput) {
+  Add(Copy("tagged.wma", "song.wma"));
+  Add(Copy("tagged.mp3", "song.mp3"));
+  const QByteArray source = test::ReadFile(tmp.path() + "/in/song.mp3");
+  ap.RunParams.bOverwriteParams = true;
+  ap.RunParams.Overwrite = opOverwrite;
+  Run();
+  ASSERT_EQ(view.jobs.size(), 2);
+  EXPECT_EQ(view.jobs[0].Output, tmp.path() + "/in/song_001.mp3");
+  EXPECT_EQ(view.jobs[0].Status, "OK - Renamed");
+  EXPECT_FALSE(view.jobs[1].bFailed);
+  EXPECT_EQ(view.jobs[1].Output, tmp.path() + "/in/song_002.mp3");
+  EXPECT_EQ(test::ReadFile(tmp.path() + "/in/song.mp3"), source);
+}
+
+TEST_F(ConversionRun, AnUnsetOutputFolderStopsTheRunWithAMessage) {
+  Add(Copy("mono.wma", "a.wma"));
+  output.cbOutDirMode = kOutDirModeCustom;
+  output.cbOutDir = "  ";
+  TRunSummary s = Run();
+  EXPECT_TRUE(s.bEarlyExit);
+  ASSERT_EQ(view.warnings.size(), 1);
+  EXPECT_TRUE(view.warnings[0].startsWith("No output folder"));
+  EXPECT_FALSE(QFileInfo::exists("/a.mp3"));
+  output.cbOutDirMode = 1;  // the desktop, which could not be determined (no HOME)
+  configure = [](TConversionRun& r) { r.DesktopDir.clear(); };
+  s = Run();
+  EXPECT_TRUE(s.bEarlyExit);
+  EXPECT_EQ(view.warnings.size(), 2);
+  EXPECT_TRUE(view.jobs.isEmpty());
+}
+
+TEST_F(ConversionRun, TheScriptNeverReplacesAnInputOrAList) {
+  const QString a = Copy("mono.wma", "a.wma");
+  Add(a);
+  const QString lst = tmp.path() + "/in/songs.lst";
+  ASSERT_TRUE(test::WriteFile(lst, a.toUtf8() + "\n"));
+  configure = [&](TConversionRun& r) { r.ListFiles = {lst}; };
+  for (const QString& target : {a, lst, tmp.path() + "/in/./songs.lst"}) {
+    const QByteArray before = test::ReadFile(QDir::cleanPath(target));
+    const TRunSummary s = Run(true, target);
+    EXPECT_TRUE(s.bEarlyExit) << target.toStdString();
+    EXPECT_FALSE(s.bScriptSaved);
+    EXPECT_TRUE(view.warnings.last().startsWith("The shell script would replace")) << view.warnings.last().toStdString();
+    EXPECT_EQ(test::ReadFile(QDir::cleanPath(target)), before);
+  }
+  const TRunSummary ok = Run(true, tmp.path() + "/go.sh");
+  EXPECT_TRUE(ok.bScriptSaved);
+  EXPECT_TRUE(test::ReadFile(tmp.path() + "/go.sh").endsWith("echo 'Done.'\n"));
 }
 
 TEST_F(ConversionRun, FileDatesAndAfterConversionActions) {

@@ -1,8 +1,10 @@
 #include "conversion/batch_script.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <algorithm>
+
+#include "platform/save_file.h"
 
 namespace sonarvo {
 
@@ -47,12 +49,11 @@ void TBatchScript::Finish() { FLines << QString() << QStringLiteral("echo 'Done.
 QString TBatchScript::Text() const { return FLines.join(QLatin1Char('\n')) + QLatin1Char('\n'); }
 
 bool TBatchScript::SaveToFile(const QString& fileName, QString* errorText) const {
-  QSaveFile f(fileName);
-  const QByteArray bytes = Text().toUtf8();
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-    if (errorText) *errorText = f.errorString();
-    return false;
-  }
+  // A FIFO or a device (a pipe to another program, /dev/stdout) is written in place.
+  const QFileInfo target(fileName);
+  const bool bRegular = !target.exists() || target.isFile();
+  if (!SaveFileContents(fileName, Text().toUtf8(), errorText)) return false;
+  if (!bRegular) return true;
   // Executable for whoever may read it.
   QFileDevice::Permissions p = QFile::permissions(fileName) | QFileDevice::ExeOwner | QFileDevice::ExeUser;
   if (p & QFileDevice::ReadGroup) p |= QFileDevice::ExeGroup;

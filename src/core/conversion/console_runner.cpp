@@ -4,13 +4,14 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -57,19 +58,48 @@ bool WaitForChild(pid_t pid, int timeoutMs, int* status) {
   }
 }
 
-class TSpawnAttrs {
- public:
-  TSpawnAttrs() {
-    posix_spawnattr_init(&Attr);
-    posix_spawn_file_actions_init(&Actions);
+// Set by KillRunningProcess: the read loop stops waiting for the output to close once the
+// child itself has ended (something it started outside its group may still hold the pipe).
+bool g_KillRequested = false;
+
+// Moves fd out of the 0..2 range (closed on exec), so that the dup2 calls below cannot
+// overwrite one pipe end with another when our own standard streams were closed.
+int AboveStdio(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 3); }
+
+// The child's side of the start: async-signal-safe calls only (we may have threads).
+[[noreturn]] void ExecChild(pid_t parent, const char* path, char* const* argv, const char* dir, int inRead,
+                            int outWrite, int errPipe) {
+  int err = 0;
+  // Dies with us: a killed or crashed program leaves no FFmpeg converting on its own.
+  if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(127);
+  // A process group of its own: Ctrl+C at our terminal reaches us, not the tool, so the abort
+  // goes through "q" as for a window's Abort button; a forced end kills the whole group.
+  ::setpgid(0, 0);
+  // Default signal handling and an empty mask, whatever this process ignores or blocks.
+  struct sigaction dfl {};
+  dfl.sa_handler = SIG_DFL;
+  for (int sig = 1; sig < NSIG; ++sig) ::sigaction(sig, &dfl, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  ::sigprocmask(SIG_SETMASK, &none, nullptr);
+  const int in = AboveStdio(inRead), out = AboveStdio(outWrite);
+  if (in < 0 || out < 0 || ::dup2(in, STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0 ||
+      ::dup2(out, STDERR_FILENO) < 0 || ::chdir(dir) != 0) {
+    err = errno;
+  } else {
+    ::execve(path, argv, environ);
+    err = errno;
   }
-  ~TSpawnAttrs() {
-    posix_spawnattr_destroy(&Attr);
-    posix_spawn_file_actions_destroy(&Actions);
+  while (::write(errPipe, &err, sizeof err) < 0 && errno == EINTR) {
   }
-  posix_spawnattr_t Attr;
-  posix_spawn_file_actions_t Actions;
-};
+  ::_exit(127);
+}
+
+// The file a program name starts: a bare name is looked up on PATH, as a shell would.
+QString ResolveProgram(const QString& program) {
+  if (program.contains(QLatin1Char('/'))) return QFileInfo(program).absoluteFilePath();
+  return QStandardPaths::findExecutable(program);
+}
 
 }  // namespace
 
@@ -132,9 +162,14 @@ uint32_t RunConsoleProcess(const QString& program, const QStringList& args, QStr
   // A relative path with a directory part names a file from our current directory, as the
   // caller checked it; the child changes directory before it is executed. A bare name is
   // still looked up on PATH.
-  QString programPath = program;
-  if (program.contains(QLatin1Char('/')) && QFileInfo(program).isRelative())
-    programPath = QFileInfo(program).absoluteFilePath();
+  const QString programPath = ResolveProgram(program);
+  if (programPath.isEmpty()) {
+    CloseFd(outPipe[0]);
+    CloseFd(outPipe[1]);
+    CloseFd(inPipe[0]);
+    CloseFd(inPipe[1]);
+    throw EOSError(ENOENT, QStringLiteral("Cannot start \"%1\": %2").arg(program, ErrnoText(ENOENT)));
+  }
   const QByteArray programBytes = QFile::encodeName(programPath);
   const QByteArray dirBytes = QFile::encodeName(dir);
   std::vector<QByteArray> argBytes;
@@ -145,29 +180,33 @@ uint32_t RunConsoleProcess(const QString& program, const QStringList& args, QStr
   for (QByteArray& a : argBytes) argv.push_back(a.data());
   argv.push_back(nullptr);
 
-  pid_t pid = 0;
-  int spawnErr = 0;
-  {
-    TSpawnAttrs sa;
-    // stdin from our input pipe; stdout and stderr share the output pipe.
-    posix_spawn_file_actions_adddup2(&sa.Actions, inPipe[0], STDIN_FILENO);
-    posix_spawn_file_actions_adddup2(&sa.Actions, outPipe[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&sa.Actions, outPipe[1], STDERR_FILENO);
-    posix_spawn_file_actions_addchdir_np(&sa.Actions, dirBytes.constData());
-    // A process group of its own: Ctrl+C at our terminal reaches us, not the tool, so the
-    // abort goes through "q" as for a window's Abort button. Default signal handling and
-    // an empty mask, whatever this process ignores or blocks.
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&sa.Attr, &none);
-    posix_spawnattr_setsigdefault(&sa.Attr, &all);
-    posix_spawnattr_setpgroup(&sa.Attr, 0);
-    posix_spawnattr_setflags(&sa.Attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-    spawnErr = ::posix_spawnp(&pid, programBytes.constData(), &sa.Actions, &sa.Attr, argv.data(), environ);
+  // The child reports a failed start (exec, chdir) through this pipe; it closes on exec.
+  int errPipe[2] = {-1, -1};
+  if (::pipe2(errPipe, O_CLOEXEC) != 0) {
+    const int err = errno;
+    for (int* fd : {&outPipe[0], &outPipe[1], &inPipe[0], &inPipe[1]}) CloseFd(*fd);
+    throw EOSError(err, QStringLiteral("Cannot create a pipe: ") + ErrnoText(err));
   }
+  const pid_t parent = ::getpid();
+  const pid_t pid = ::fork();
+  if (pid == 0) ExecChild(parent, programBytes.constData(), argv.data(), dirBytes.constData(), inPipe[0], outPipe[1], errPipe[1]);
+  int spawnErr = pid < 0 ? errno : 0;
+  if (pid > 0) ::setpgid(pid, pid);  // also on our side, so a kill of the group never misses it
+  CloseFd(errPipe[1]);
   CloseFd(outPipe[1]);
   CloseFd(inPipe[0]);
+  if (pid > 0) {
+    int childErr = 0;
+    ssize_t n;
+    while ((n = ::read(errPipe[0], &childErr, sizeof childErr)) < 0 && errno == EINTR) {
+    }
+    if (n == static_cast<ssize_t>(sizeof childErr)) {
+      spawnErr = childErr;
+      while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }
+  }
+  CloseFd(errPipe[0]);
   if (spawnErr != 0) {
     CloseFd(outPipe[0]);
     CloseFd(inPipe[1]);
@@ -184,39 +223,52 @@ uint32_t RunConsoleProcess(const QString& program, const QStringList& args, QStr
   });
 
   std::vector<char> buf(CONSOLE_READ_BUFFER);
+  g_KillRequested = false;
+  int status = 0;
+  bool bReaped = false;
   for (;;) {
     pollfd pfd{outPipe[0], POLLIN, 0};
     const int pr = ::poll(&pfd, 1, kIdlePollMs);
-    if (pr < 0) {
-      if (errno == EINTR) continue;
+    if (pr < 0 && errno != EINTR) break;
+    if (pr == 0 && RunnerHooks.ProcessPendingEvents) RunnerHooks.ProcessPendingEvents();
+    if (pr > 0) {
+      const ssize_t n = ::read(outPipe[0], buf.data(), buf.size());
+      if (n < 0 && errno != EINTR && errno != EAGAIN) break;
+      if (n == 0) break;  // the last writer closed the pipe
+      if (n > 0) splitter.Feed(buf.data(), static_cast<size_t>(n));
+    }
+    if (g_KillRequested && ::waitpid(pid, &status, WNOHANG) == pid) {
+      bReaped = true;
+      // What is already in the pipe still belongs to the job; then stop, whoever holds it open.
+      for (int i = 0; i < 16; ++i) {
+        pollfd drain{outPipe[0], POLLIN, 0};
+        if (::poll(&drain, 1, 0) <= 0) break;
+        const ssize_t n = ::read(outPipe[0], buf.data(), buf.size());
+        if (n <= 0) break;
+        splitter.Feed(buf.data(), static_cast<size_t>(n));
+      }
       break;
     }
-    if (pr == 0) {
-      if (RunnerHooks.ProcessPendingEvents) RunnerHooks.ProcessPendingEvents();
-      continue;
-    }
-    const ssize_t n = ::read(outPipe[0], buf.data(), buf.size());
-    if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (n <= 0) break;  // the last writer closed the pipe
-    splitter.Feed(buf.data(), static_cast<size_t>(n));
   }
 
-  int status = 0;
   uint32_t exitCode;
-  if (WaitForChild(pid, CHILD_EXIT_WAIT_MS, &status)) {
+  if (bReaped || WaitForChild(pid, CHILD_EXIT_WAIT_MS, &status)) {
     exitCode = DecodeWaitStatus(status);
   } else {
     exitCode = STILL_ACTIVE_EXIT_CODE;
+    ::kill(-pid, SIGKILL);
     ::kill(pid, SIGKILL);
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
   }
+  g_KillRequested = false;
+  // Reaped: nothing may signal that pid again, not even a handler of the final flush.
+  RunningProcess = TRunningProcess{};
+  CloseFd(g_ChildStdin);
 
   splitter.Finish();
 
   CloseFd(outPipe[0]);
-  CloseFd(g_ChildStdin);
-  RunningProcess = TRunningProcess{};
   return exitCode;
 }
 
@@ -246,6 +298,14 @@ bool SendToConsoleProcess(const QString& text) {
   }
   pthread_sigmask(SIG_SETMASK, &oldSet, nullptr);
   return ok;
+}
+
+void KillRunningProcess() {
+  const pid_t pid = static_cast<pid_t>(RunningProcess.ProcessId);
+  if (pid <= 0) return;
+  g_KillRequested = true;
+  ::kill(-pid, SIGKILL);  // the group: a wrapper script and the FFmpeg it started
+  ::kill(pid, SIGKILL);   // and the child itself, should it have left the group
 }
 
 int TerminateApp(const QString& programPath) {

@@ -50,6 +50,7 @@ extern TRunnerHooks RunnerHooks;
 // Runs program with args and returns its exit code (128 + signal number after a signal;
 // 259 when it had not ended 5000 ms after its output closed, after which it is killed and
 // reaped). Lines go into output (when given) by the line rules, and to onLine.
+// The child runs in a process group of its own and is killed when this process dies.
 // workDir empty: the directory of our own executable. showState is kept for callers'
 // symmetry (0 hidden, 5 shown); Linux children need no window state.
 uint32_t RunConsoleProcess(const QString& program, const QStringList& args, QStringList* output,
@@ -59,6 +60,12 @@ uint32_t RunConsoleProcess(const QString& program, const QStringList& args, QStr
 // Writes text as single bytes (no line end) to the running child's stdin.
 // False when no child runs or the write fails.
 bool SendToConsoleProcess(const QString& text);
+
+// The forced end of the running child: SIGKILL to its process group (the child the runner
+// started and whatever it started in turn, whatever their program files). The runner then
+// returns once the child has ended, even if something outside the group holds its output.
+// Does nothing while no child runs.
+void KillRunningProcess();
 
 // Kills (SIGKILL) every child of this process whose program file is programPath.
 // Returns the number of processes signalled.

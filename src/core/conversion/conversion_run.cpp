@@ -36,11 +36,6 @@ class TRunnerHooksGuard {
   TRunnerHooks FSaved;
 };
 
-struct TFileTimes {
-  QDateTime Accessed;
-  QDateTime Modified;
-};
-
 bool ReadFileTimes(const QString& path, TFileTimes& t) {
   const QFileInfo fi(path);
   if (!fi.exists()) return false;
@@ -62,9 +57,9 @@ void WriteFileTimes(const QString& path, const TFileTimes& t) {
 TConversionRun::TConversionRun(TFileListModel& list, const TEncoderControls& ec, const TOutputControls& oc,
                                const TMetadataControls& mc, TAppParams& ap, IRunView& view, TErrorLog& log)
     : FList(list), FControls(ec), FOutput(oc), FMetadata(mc), FApp(ap), FView(view), FLog(log) {
-  DesktopDir = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-  MusicDir = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
-  DocumentsDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  DesktopDir = UserFolder(QStandardPaths::DesktopLocation);
+  MusicDir = UserFolder(QStandardPaths::MusicLocation);
+  DocumentsDir = UserFolder(QStandardPaths::DocumentsLocation);
 }
 
 void TConversionRun::Pause150() {
@@ -94,8 +89,9 @@ void TConversionRun::CheckAbortTimer() {
 void TConversionRun::ForceEndIfRequested() {
   if (!bAbortForced || RunningProcess.ProcessId == 0) return;
   if (SendToConsoleProcess(QStringLiteral("q"))) QThread::msleep(kForcedQuitWaitMs);
-  const QString ffmpeg = FindFFmpeg(FApp);
-  if (!ffmpeg.isEmpty()) TerminateApp(ffmpeg);
+  // The child we started, with everything in its group: a wrapper script around FFmpeg
+  // that hangs is ended as surely as FFmpeg itself.
+  KillRunningProcess();
 }
 
 // FFmpeg that ignores "q" and prints nothing would never reach the line handler: the silent
@@ -142,6 +138,91 @@ void TConversionRun::CleanUp() {
   FView.SetProgressCaption(Texts.ProgressCaption);
   bAbortRequested = false;
   if (FView.CloseProgressAfterConversion()) FView.HideProgressWindow();
+}
+
+TConversionRun::TJobResult TConversionRun::ConvertJob(int row, const QString& ffmpeg, const QString& input,
+                                                      const QString& output, const QString& plannedName,
+                                                      const QString& namingStatus, const TFileTimes* times) {
+  TJobResult r;
+  r.Output = output;
+  r.Status = namingStatus;
+  QString temp, reason;
+  bool bRan = false;
+  if (!Aborting()) {
+    temp = ReserveTempOutput(output, &reason);
+    if (!temp.isEmpty()) {
+      // FFmpeg writes the temporary file; everything shown and saved names the final one.
+      QStringList args = EncodingParams.ArgsOnePass;
+      args.last() = temp;
+      try {
+        r.ExitCode = RunConsoleProcess(ffmpeg, args, &ConsoleOutput);
+      } catch (const EOSError&) {
+        QFile::remove(temp);
+        throw;
+      }
+      bRan = true;
+      for (QString& line : ConsoleOutput) line.replace(temp, output);
+    }
+  }
+
+  bool bCommitTried = false;
+  if (r.ExitCode != 0) {
+    r.Status = QStringLiteral("%1 (%2)").arg(Texts.Error).arg(r.ExitCode);
+    r.bFailed = true;
+    ++ErrorCount;
+    FilterConsoleOutput(ConsoleOutput);
+    FLog.AddErrorLogEntry(FailedJobEntryText(row + 1, input, r.ExitCode, ConsoleOutput), ErrorCount);
+  } else if (!Aborting()) {
+    // Exit code 0 is not enough: FFmpeg 5.1 also ends with 0 after a full disk.
+    if (bRan && OutputWriteFailed(ConsoleOutput))
+      reason = QStringLiteral("FFmpeg could not write it completely.");
+    else if (bRan && QFileInfo(temp).size() <= 0)
+      reason = QStringLiteral("FFmpeg ended without writing it.");
+    if (reason.isEmpty()) {
+      if (FControls.cbOutputFormat.ItemIndex == kOutputFormatMP3 ||
+          FControls.cbOutputFormat.ItemIndex == kOutputFormatExtract)
+        for (const TPictureProblem p :
+             TransferMetadata(input, temp, row, FMetadata, &FList, FApp, EncodingParams.ParamsAudio))
+          // A note, not an error: the job itself succeeded.
+          FLog.AddErrorLogEntry(FormatMessageText(p == ppTooLarge ? Texts.PictureTooLarge : Texts.PictureDamaged, input), 0);
+      if (times) WriteFileTimes(temp, *times);
+      SyncFile(temp, &reason);
+    }
+    if (reason.isEmpty()) {
+      bCommitTried = true;
+      const TCommitResult c = CommitOutput(temp, output, IfExistsRule(&FOutput, FApp.RunParams), &FProtected, plannedName);
+      r.Output = c.Path;
+      switch (c.Outcome) {
+        case coRenamed:
+          r.Status = Texts.OKRenamed;
+          break;
+        case coOverwritten:
+          r.Status = Texts.OKOverwritten;
+          break;
+        case coSkipped:
+          r.Status = Texts.Skipped;
+          r.bSkipped = true;
+          break;
+        case coFailed:
+          reason = c.ErrorText;
+          break;
+        case coMoved:
+          break;
+      }
+    }
+    if (!reason.isEmpty()) {
+      r.Status = Texts.Error;
+      r.bFailed = true;
+      ++ErrorCount;
+      FilterConsoleOutput(ConsoleOutput);
+      FLog.AddErrorLogEntry(NotWrittenEntryText(row + 1, input, r.Output, reason, r.ExitCode, ConsoleOutput),
+                            ErrorCount);
+    }
+  }
+  if (Aborting() && !bCommitTried) r.Status = Texts.Aborted;
+  // Once committed the name is no longer ours: another run may already have reserved it.
+  if (!temp.isEmpty() && !bCommitTried) QFile::remove(temp);
+  return r;
 }
 
 TRunSummary TConversionRun::actConvertExecute() {
@@ -201,6 +282,15 @@ TRunSummary TConversionRun::Execute() {
   if (TotalJobs == 0) {
     return earlyExit();
   }
+  // No output may replace a file the run reads, whether this row's or another's.
+  FProtected = TProtectedFiles();
+  for (int row = 0; row < FList.RowCount(); ++row) FProtected.Add(CleanPathSlashes(FList.GetNgFullFileName(row)));
+  for (const QString& lst : ListFiles) FProtected.Add(lst);
+  if (bBatchMode && FProtected.Contains(BatchFileName)) {
+    summary.ScriptError = FormatMessageText(Texts.ScriptWouldReplaceInput, BatchFileName);
+    FView.ShowWarning(summary.ScriptError);
+    return earlyExit();
+  }
   FProgressShown = !bBatchMode && !(rp.bAutoConvert && rp.Silent >= 1);
   if (FProgressShown) FView.ShowProgressWindow();
 
@@ -214,6 +304,8 @@ TRunSummary TConversionRun::Execute() {
   naming.OKOverwrittenText = Texts.OKOverwritten;
   naming.OKRenamedText = Texts.OKRenamed;
   naming.CantCreateDirectoryText = Texts.CantCreateDirectory;
+  naming.NoOutputFolderText = Texts.NoOutputFolder;
+  naming.Protected = &FProtected;
   naming.DesktopDir = DesktopDir;
   naming.MusicDir = MusicDir;
   naming.DocumentsDir = DocumentsDir;
@@ -234,10 +326,12 @@ TRunSummary TConversionRun::Execute() {
 
     const QString ext = GetExt(true, FControls, CurrentFileInfo);
     QString errorText;
-    QString output = GetOutputFileName(naming, row, ext, bChapter, status, errorText);
+    QString plannedName;
+    QString output = GetOutputFileName(naming, row, ext, bChapter, status, errorText, &plannedName);
     // FFmpeg runs in the program's directory: a relative output (a relative -OUTDIR) is meant
     // relative to ours.
     if (!output.isEmpty()) output = QDir::cleanPath(QFileInfo(output).absoluteFilePath());
+    if (!plannedName.isEmpty()) plannedName = QDir::cleanPath(QFileInfo(plannedName).absoluteFilePath());
     if (errorText == SKIP_ERROR_TEXT) {
       ++summary.Skipped;
       if (!bBatchMode) FList.SetValue(row, colStatus, status);
@@ -274,7 +368,6 @@ TRunSummary TConversionRun::Execute() {
     if (EncodingParams.ParamsAudio == PARAMS_ERROR) {
       return earlyExit();
     }
-    uint32_t exitCode = 0;
     script.AddJob(CurrentJobNo, EncodingParams.ArgsOnePass);
 
     if (!bBatchMode) {
@@ -282,31 +375,17 @@ TRunSummary TConversionRun::Execute() {
       FView.SetProgressDetails(QString(), QString(), QString(), QString());
       TFileTimes times;
       const bool bTimesRead = FApp.KeepFileDates && ReadFileTimes(input, times);
-      if (!bAbortRequested && !bAbortForced)
-        exitCode = RunConsoleProcess(ffmpeg, EncodingParams.ArgsOnePass, &ConsoleOutput);
-      if (exitCode != 0) {
-        status = QStringLiteral("%1 (%2)").arg(Texts.Error).arg(exitCode);
-        ++ErrorCount;
-        FilterConsoleOutput(ConsoleOutput);
-        FLog.AddErrorLogEntry(FailedJobEntryText(row + 1, input, exitCode, ConsoleOutput), ErrorCount);
-      }
-      const bool bAborted = bAbortRequested || bAbortForced;
+      const TJobResult job =
+          ConvertJob(row, ffmpeg, input, output, plannedName, status, bTimesRead ? &times : nullptr);
+      status = job.Status;
+      const bool bAborted = Aborting();
       if (!bAborted) FView.SetProgressBar(100);
-      if (bAborted) status = Texts.Aborted;
-      FView.SetProgressStatus(status, !bAborted && exitCode == 0 ? FApp.ColorOK : FApp.ColorError);
+      FView.SetProgressStatus(status, !bAborted && !job.bFailed ? FApp.ColorOK : FApp.ColorError);
       FList.SetValue(row, colStatus, status);
       FView.SetRowStatus(row, status);
-
-      const QFileInfo out(output);
-      if (out.exists() && out.isFile() && out.size() == 0) QFile::remove(output);
-      if (FControls.cbOutputFormat.ItemIndex == kOutputFormatMP3 ||
-          FControls.cbOutputFormat.ItemIndex == kOutputFormatExtract)
-        for (const TPictureProblem p :
-             TransferMetadata(input, output, row, FMetadata, &FList, FApp, EncodingParams.ParamsAudio))
-          // A note, not an error: the job itself succeeded.
-          FLog.AddErrorLogEntry(FormatMessageText(p == ppTooLarge ? Texts.PictureTooLarge : Texts.PictureDamaged, input), 0);
-      if (FApp.KeepFileDates && bTimesRead && QFileInfo::exists(output)) WriteFileTimes(output, times);
-      FView.JobFinished(TJobReport{CurrentJobNo, row, input, output, status, exitCode, false, exitCode != 0, bAborted});
+      if (job.bSkipped) ++summary.Skipped;
+      FView.JobFinished(
+          TJobReport{CurrentJobNo, row, input, job.Output, status, job.ExitCode, job.bSkipped, job.bFailed, bAborted});
     } else {
       const bool bAborted = bAbortRequested || bAbortForced;
       if (!bAborted) FView.SetProgressBar(100);

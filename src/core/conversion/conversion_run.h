@@ -2,6 +2,7 @@
 // The conversion run: every checked row of the file list, one FFmpeg run each, with the
 // statuses, the error log, the metadata step and the file dates; or, in batch-script mode,
 // the same loop writing a shell script instead. Everything shown goes through IRunView.
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QString>
 #include <QStringList>
@@ -11,6 +12,7 @@
 #include "config/encoder_controls.h"
 #include "config/settings_records.h"
 #include "conversion/error_log.h"
+#include "conversion/output_files.h"
 #include "conversion/run_view.h"
 
 namespace sonarvo {
@@ -37,6 +39,15 @@ struct TRunTexts {
   QString OKRenamed = QStringLiteral("OK - Renamed");
   QString PictureDamaged = QStringLiteral("A picture of \"%s\" is damaged and was not copied.");
   QString PictureTooLarge = QStringLiteral("A picture of \"%s\" is larger than 16 MB and was not copied.");
+  QString NoOutputFolder =
+      QStringLiteral("No output folder: the custom folder is empty or the system folder cannot be determined.");
+  QString ScriptWouldReplaceInput = QStringLiteral("The shell script would replace \"%s\", a file of this run!");
+};
+
+// The access and modification times kept from an input (a birth time cannot be set on Linux).
+struct TFileTimes {
+  QDateTime Accessed;
+  QDateTime Modified;
 };
 
 // How a run ended.
@@ -66,6 +77,9 @@ class TConversionRun {
   int64_t DurationSec = 0;
   int ErrorCount = 0;
   QStringList ConsoleOutput;
+  // The .lst lists the rows came from: like every input, never replaced by an output or the
+  // shell script.
+  QStringList ListFiles;
 
   TRunTexts Texts;
   // The two 150 ms pauses per job that let a progress window repaint; a headless run skips them.
@@ -92,6 +106,19 @@ class TConversionRun {
   void Pause150();
   void CleanUp();
   TRunSummary Execute();
+  bool Aborting() const { return bAbortRequested || bAbortForced; }
+
+  struct TJobResult {
+    QString Output;  // the name the output has (or would have had)
+    QString Status;
+    uint32_t ExitCode = 0;
+    bool bFailed = false;
+    bool bSkipped = false;  // a file took the name meanwhile and the rule is Skip
+  };
+  // One job's FFmpeg run into a temporary file, the check of what it wrote, tags and dates, and
+  // the move to the final name; a failure's error-log entry. The output is complete or absent.
+  TJobResult ConvertJob(int row, const QString& ffmpeg, const QString& input, const QString& output,
+                        const QString& plannedName, const QString& namingStatus, const TFileTimes* times);
 
   TFileListModel& FList;
   const TEncoderControls& FControls;
@@ -102,6 +129,7 @@ class TConversionRun {
   TErrorLog& FLog;
   QElapsedTimer FAbortTimer;
   bool FProgressShown = false;
+  TProtectedFiles FProtected;  // every input and list of the current run
 };
 
 }  // namespace sonarvo

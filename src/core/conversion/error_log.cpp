@@ -1,7 +1,8 @@
 #include "conversion/error_log.h"
 
 #include <QLocale>
-#include <QSaveFile>
+
+#include "platform/save_file.h"
 
 namespace sonarvo {
 
@@ -30,6 +31,16 @@ QString FailedJobEntryText(int rowPosition, const QString& inputPath, uint32_t e
   return lines.join(QLatin1Char('\n'));
 }
 
+QString NotWrittenEntryText(int rowPosition, const QString& inputPath, const QString& outputPath,
+                            const QString& reason, uint32_t exitCode, const QStringList& consoleLines) {
+  QStringList lines;
+  lines << QStringLiteral("File no %1 \"%2\": the output \"%3\" was not written!").arg(rowPosition).arg(inputPath, outputPath);
+  if (!reason.isEmpty()) lines << reason;
+  lines << QStringLiteral("ExitCode: %1").arg(exitCode);
+  lines << consoleLines;
+  return lines.join(QLatin1Char('\n'));
+}
+
 void TErrorLog::AddErrorLogEntry(const QString& text, int errorNo, const QDateTime& when) {
   FLines << ErrorLogEntryLines(text, errorNo, when);
 }
@@ -37,12 +48,7 @@ void TErrorLog::AddErrorLogEntry(const QString& text, int errorNo, const QDateTi
 bool TErrorLog::SaveToFile(const QString& fileName, QString* errorText) const {
   QByteArray bytes;
   for (const QString& l : FLines) bytes += l.toUtf8() + "\r\n";
-  QSaveFile f(fileName);
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-    if (errorText) *errorText = f.errorString();
-    return false;
-  }
-  return true;
+  return SaveFileContents(fileName, bytes, errorText);
 }
 
 }  // namespace sonarvo

@@ -15,6 +15,12 @@ QStringList ErrorLogEntryLines(const QString& text, int errorNo, const QDateTime
 QString FailedJobEntryText(int rowPosition, const QString& inputPath, uint32_t exitCode,
                            const QStringList& consoleLines);
 
+// The entry of a job whose FFmpeg ended well but whose output is not there or not complete
+// (nothing written, a full disk, a failed move): "File no 3 "/a/x.wma": the output
+// "/b/x.mp3" was not written!", the reason, "ExitCode: 0", then the console lines.
+QString NotWrittenEntryText(int rowPosition, const QString& inputPath, const QString& outputPath,
+                            const QString& reason, uint32_t exitCode, const QStringList& consoleLines);
+
 class TErrorLog {
  public:
   void AddErrorLogEntry(const QString& text, int errorNo, const QDateTime& when = QDateTime::currentDateTime());

@@ -28,6 +28,7 @@ const TNoisePattern kNoise[] = {
     {true, "  libswscale", nullptr},
     {true, "  libpostproc", nullptr},
     {true, "  built on ", nullptr},
+    {true, "  built with ", nullptr},  // FFmpeg 5.x: "  built with gcc 12 (Debian 12.2.0-14)"
     {true, "  libavcore ", nullptr},
     {true, "  libavfilter ", nullptr},
     {true, "  libswresample ", nullptr},
@@ -70,7 +71,18 @@ const TNoisePattern kNoise[] = {
     {false, "pts has no value", nullptr},
 };
 
+// FFmpeg's reason for giving up on an input stays in the error log:
+//   /music/x.wma: Invalid data found when processing input
+// The same words from a decoder about a single packet (the file still converts) are noise:
+//   Error while decoding stream #0:0: Invalid data found when processing input
+//   [wmav2 @ 0x55d3e7f17300] Invalid data found when processing input
+bool IsInputFailureReason(const QString& entry) {
+  return entry.contains(QLatin1String("Invalid data found when processing input")) &&
+         !entry.startsWith(QLatin1Char('[')) && !entry.startsWith(QLatin1String("Error while decoding stream"));
+}
+
 bool IsNoise(const QString& entry) {
+  if (IsInputFailureReason(entry)) return false;
   for (const TNoisePattern& p : kNoise) {
     const QString text = QString::fromLatin1(p.Text);
     if (p.bPrefix) {
@@ -137,6 +149,15 @@ TFFmpegProgress ParseFFmpegProgress(const QStringList& console, int64_t duration
     percent = RoundHalfEven(static_cast<double>(p.ElapsedSec) * 100.0 / static_cast<double>(durationSec));
   p.Percent = static_cast<int>(std::clamp<int64_t>(percent, 0, 100));
   return p;
+}
+
+bool OutputWriteFailed(const QStringList& console) {
+  static const char* const kWriteErrors[] = {"av_interleaved_write_frame(): ", "Error writing trailer of ",
+                                             "Error closing file "};
+  for (const QString& entry : console)
+    for (const char* e : kWriteErrors)
+      if (entry.startsWith(QLatin1String(e))) return true;
+  return false;
 }
 
 void FilterConsoleOutput(QStringList& console) {

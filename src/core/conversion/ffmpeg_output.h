@@ -28,7 +28,15 @@ TFFmpegProgress ParseFFmpegProgress(const QStringList& console, int64_t duration
 // One progress line's fields into p (time, size, bitrate, speed).
 void ParseProgressLine(const QString& line, TFFmpegProgress& p);
 
-// Removes blank entries and known banner and noise lines, in place.
+// Whether FFmpeg reported that writing its output failed. FFmpeg 5.1 prints, and exits with 0
+// when the disk filled up only while it finished the file:
+//   av_interleaved_write_frame(): No space left on device
+//   Error writing trailer of /out/.a.part.mp3: No space left on device
+//   Error closing file /out/.a.part.mp3: No space left on device
+bool OutputWriteFailed(const QStringList& console);
+
+// Removes blank entries and known banner and noise lines, in place. FFmpeg's reason for
+// rejecting an input ("/a/x.wma: Invalid data found when processing input") is kept.
 void FilterConsoleOutput(QStringList& console);
 
 }  // namespace sonarvo

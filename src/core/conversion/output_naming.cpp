@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 #include <sys/stat.h>
 
+#include "conversion/output_files.h"
 #include "conversion/run_view.h"
 #include "filelist/file_list_model.h"
 #include "platform/paths.h"
@@ -56,18 +57,6 @@ bool IsSameFile(const QString& a, const QString& b) {
 
 QString TwoDigits(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
 
-TOverwriteParams IfExistsRule(const TNamingInputs& in, const TRunParams& rp) {
-  if (rp.bOverwriteParams) return rp.Overwrite;
-  switch (in.Output ? in.Output->cbOutputExists : 0) {
-    case 1:
-      return opOverwrite;
-    case 2:
-      return opSkip;
-    default:
-      return opRename;
-  }
-}
-
 // The row's folder below the folder it was added with, with a trailing "/"; empty when the
 // folder structure is not kept, for a file added by itself, or for a row whose directory does
 // not lie below its base. Names come from the rows as the folder scan built them, so they
@@ -88,10 +77,28 @@ QString TreeSubPath(const TNamingInputs& in, const TRunParams& rp, int row) {
 
 }  // namespace
 
+TOverwriteParams IfExistsRule(const TOutputControls* oc, const TRunParams& rp) {
+  if (rp.bOverwriteParams) return rp.Overwrite;
+  switch (oc ? oc->cbOutputExists : 0) {
+    case 1:
+      return opOverwrite;
+    case 2:
+      return opSkip;
+    default:
+      return opRename;
+  }
+}
+
+QString UserFolder(QStandardPaths::StandardLocation location) {
+  if (qEnvironmentVariableIsEmpty("HOME")) return QString();
+  const QString dir = QStandardPaths::writableLocation(location);
+  return QDir::cleanPath(dir) == QLatin1String("/") ? QString() : dir;
+}
+
 void SetStandardFolders(TNamingInputs& in) {
-  in.DesktopDir = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-  in.MusicDir = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
-  in.DocumentsDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  in.DesktopDir = UserFolder(QStandardPaths::DesktopLocation);
+  in.MusicDir = UserFolder(QStandardPaths::MusicLocation);
+  in.DocumentsDir = UserFolder(QStandardPaths::DocumentsLocation);
 }
 
 QString ReplaceInvalidFileNameChars(const QString& text, const QString& replacement, bool bReplaceQuotes) {
@@ -113,7 +120,7 @@ QString GetUniqueFileName(const QString& path, const QString& separator, int wid
 }
 
 QString GetOutputFileName(const TNamingInputs& in, int RowIndex, const QString& ext, bool bChapter, QString& status,
-                          QString& errorText) {
+                          QString& errorText, QString* plannedName) {
   errorText.clear();
   const TRunParams& rp = (in.App ? *in.App : AppParams).RunParams;
   const bool bRow = in.List && in.List->IsValidRowIndex(RowIndex);
@@ -133,11 +140,9 @@ QString GetOutputFileName(const TNamingInputs& in, int RowIndex, const QString& 
     const QString dir = rp.OutDir;
     if (!QFileInfo(dir).isDir()) QDir().mkpath(dir);
     if (!QFileInfo(dir).isDir() && rp.Silent < 2) {
+      // The run shows the message; shown here as well it would appear twice.
       errorText = FormatMessageText(in.CantCreateDirectoryText, dir);
-      if (in.View) {
-        in.View->ShowWarning(errorText);
-        in.View->CloseMainWindow();
-      }
+      if (in.View) in.View->CloseMainWindow();
       return QString();
     }
     out = ChangeFileExt(ExcludeTrailingDotAndSlash(dir) + kSlash + TreeSubPath(in, rp, RowIndex) + ExtractFileName(name),
@@ -161,6 +166,11 @@ QString GetOutputFileName(const TNamingInputs& in, int RowIndex, const QString& 
       default:
         bOwnDir = true;
     }
+    // An unset folder would put the outputs into "/".
+    if (!bOwnDir && dir.isEmpty()) {
+      errorText = in.NoOutputFolderText;
+      return QString();
+    }
     out = bOwnDir ? name
                   : ExcludeTrailingDotAndSlash(dir) + kSlash + TreeSubPath(in, rp, RowIndex) + ExtractFileName(name);
     out = ChangeFileExt(out, ext);
@@ -177,8 +187,9 @@ QString GetOutputFileName(const TNamingInputs& in, int RowIndex, const QString& 
     out = out + QStringLiteral(" - ") + title + ext;
   }
 
+  if (plannedName) *plannedName = CleanPathSlashes(out);
   if (PathTaken(out)) {
-    switch (IfExistsRule(in, rp)) {
+    switch (IfExistsRule(in.Output, rp)) {
       case opSkip:
         status = in.SkippedText;
         if (in.View) {
@@ -191,8 +202,12 @@ QString GetOutputFileName(const TNamingInputs& in, int RowIndex, const QString& 
         break;
       case opOverwrite:
         status = in.OKOverwrittenText;
-        // Overwriting the input would destroy the source while FFmpeg still reads it.
-        if (IsSameFile(out, name)) out = GetUniqueFileName(out, QStringLiteral("_"), 3);
+        // Overwriting an input would destroy a source before (or while) FFmpeg reads it: this
+        // row's own, or another row's. The output then gets a new name and says so.
+        if (IsSameFile(out, name) || (in.Protected && in.Protected->Contains(out))) {
+          out = GetUniqueFileName(out, QStringLiteral("_"), 3);
+          status = in.OKRenamedText;
+        }
         break;
       default:
         out = GetUniqueFileName(out, QStringLiteral("_"), 3);

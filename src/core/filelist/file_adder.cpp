@@ -1,15 +1,21 @@
 #include "filelist/file_adder.h"
 
+#include <dirent.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
+#include <QStringDecoder>
 #include <algorithm>
 
 #include "config/ini_file.h"
 #include "filelist/file_icons.h"
 #include "media/number_text.h"
+#include "platform/paths.h"
+#include "platform/save_file.h"
+#include "ui/message_text.h"
 
 namespace sonarvo {
 
@@ -23,6 +29,21 @@ QString Upper(const QString& s) { return s.toUpper(); }
 
 bool CaseInsensitiveLess(const QString& a, const QString& b) {
   return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+}
+
+// Entries of dir whose names are not valid UTF-8, decoded with replacement characters. Qt's
+// directory listing leaves them out without a word; the adding reports them instead.
+QStringList UndecodableNames(const QString& dir) {
+  QStringList names;
+  DIR* d = ::opendir(QFile::encodeName(dir).constData());
+  if (!d) return names;
+  while (const dirent* e = ::readdir(d)) {
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString name = utf8.decode(QByteArrayView(e->d_name));
+    if (utf8.hasError() && e->d_type != DT_DIR) names << name;
+  }
+  ::closedir(d);
+  return names;
 }
 
 }  // namespace
@@ -61,12 +82,24 @@ void TFileAdder::Pending() {
   if (Hooks.ProcessPendingEvents) Hooks.ProcessPendingEvents();
 }
 
+void TFileAdder::NotAdded(const QString& file, TNotAddedReason reason, const QString& message) {
+  if (Hooks.NotAdded) Hooks.NotAdded(file, reason, message);
+}
+
 bool TFileAdder::AddToList(const QString& fileName, bool bChecked, const QString& baseDir) {
   if (!IsAcceptedFile(fileName, Options.AcceptAllMediaFiles)) return false;
   const QString path = QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
   if (FList.IsFileOnList(path)) return false;
   const QFileInfo fi(path);
-  if (!fi.exists() || fi.isDir()) return false;
+  if (!FileExists(path)) {
+    // A FIFO or a device would block the analysis and the run; only regular files are media.
+    if (fi.exists() && !fi.isDir())
+      NotAdded(path, narNotRegularFile, FormatMessageText(NotRegularFileText, path));
+    // Bytes that are not UTF-8 were decoded into replacement characters: that name is no file.
+    else if (!fi.exists() && path.contains(QChar::ReplacementCharacter))
+      NotAdded(path, narInvalidName, FormatMessageText(InvalidNameText, path));
+    return false;
+  }
 
   const int row = FList.AppendRow();
   FList.SetValue(row, colIcon, -1);
@@ -191,8 +224,16 @@ void TFileAdder::AddChapterRows(int fileRow, const QString& path, const TVideoFi
 
 bool TFileAdder::LoadFileList(const QString& lstFile, QString* errorText) {
   QFile f(lstFile);
-  if (!f.open(QIODevice::ReadOnly)) {
-    if (errorText) *errorText = f.errorString();
+  const QFileInfo fi(lstFile);
+  QString error;
+  if (fi.exists() && !fi.isFile())
+    error = NotARegularFileError;  // a FIFO would block here; a device would never end
+  else if (!f.open(QIODevice::ReadOnly))
+    error = f.errorString();
+  else if (f.size() > MAX_FILE_LIST_SIZE)
+    error = ListTooLargeText;
+  if (!error.isEmpty()) {
+    if (errorText) *errorText = error;
     return false;
   }
   const QStringList lines = DecodeTextFileBytes(f.readAll()).split(QLatin1Char('\n'));
@@ -223,12 +264,7 @@ bool TFileAdder::LoadFileList(const QString& lstFile, QString* errorText) {
 bool TFileAdder::SaveFileList(const QString& lstFile, QString* errorText) const {
   QByteArray bytes;
   for (int r = 0; r < FList.RowCount(); ++r) bytes += FList.GetNgFullFileName(r).toUtf8() + "\r\n";
-  QSaveFile f(lstFile);
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-    if (errorText) *errorText = f.errorString();
-    return false;
-  }
-  return true;
+  return SaveFileContents(lstFile, bytes, errorText);
 }
 
 QStringList TFileAdder::ScanFolder(const QString& dir) {
@@ -281,7 +317,7 @@ QStringList TFileAdder::ScanFolder(const QString& dir) {
   std::stable_sort(dirs.begin(), dirs.end(), CaseInsensitiveLess);
   QStringList files;
   for (const QString& d : dirs) {
-    QStringList names = QDir(d).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    QStringList names = QDir(d).entryList(QDir::Files | QDir::Hidden | QDir::System) + UndecodableNames(d);
     // Listed by name, as a file manager shows them: the raw directory order on Linux is arbitrary.
     std::stable_sort(names.begin(), names.end(), CaseInsensitiveLess);
     for (const QString& n : names) files << d + QLatin1Char('/') + n;
@@ -334,7 +370,8 @@ void TFileAdder::DropFiles(const QStringList& dropped) {
     if (bStopAdding) break;
     const QFileInfo fi(name);
     if (Upper(fi.suffix()) == QLatin1String("LST") && !fi.isDir()) {
-      LoadFileList(name);
+      QString error;
+      if (!LoadFileList(name, &error)) NotAdded(name, narListNotRead, name + QStringLiteral(": ") + error);
     } else if (fi.isDir()) {
       // A folder has no accepted extension: without the option it adds nothing.
       if (!Options.DragAcceptDirectories) continue;

@@ -14,6 +14,9 @@ namespace sonarvo {
 
 class TFileIcons;
 
+// A .lst list larger than this is refused rather than read whole into memory.
+constexpr qint64 MAX_FILE_LIST_SIZE = 16 * 1024 * 1024;
+
 // The 77 media extensions accepted when every media file is allowed, in dialog order.
 const QStringList& AllMediaExtensions();
 // The Windows Media extensions accepted by default.
@@ -37,8 +40,16 @@ struct TAdderOptions {
   bool DragAcceptDirectories = true;
 };
 
+// Why a file that exists was not put on the list (and is worth a message).
+enum TNotAddedReason {
+  narNotRegularFile,  // a FIFO, device or socket: reading it would block or never end
+  narInvalidName,     // the name is not valid UTF-8 and names no file once decoded
+  narListNotRead      // a .lst list that cannot be read (missing, not a regular file, too large)
+};
+
 // Window effects of the adding loops. All may be empty (headless callers).
 struct TAdderHooks {
+  std::function<void(const QString& file, TNotAddedReason reason, const QString& message)> NotAdded;
   std::function<void()> ProcessPendingEvents;
   std::function<void()> ScrollToLastRow;
   std::function<void(const QString& dir)> UpdateInitialFolders;
@@ -55,14 +66,20 @@ class TFileAdder {
   int ChapterIconIndex = -1;
   QString ReadyText = QStringLiteral("Ready");
   QString ChannelsText = QStringLiteral("Channels:");
+  QString NotRegularFileText = QStringLiteral("Not a regular file, skipped: %s");
+  QString InvalidNameText = QStringLiteral("File name is not valid UTF-8, skipped: %s");
+  QString ListTooLargeText = QStringLiteral("The list is larger than 16 MiB");
+  QString NotARegularFileError = QStringLiteral("Not a regular file");
   // Set to stop every adding loop early (the window is closing); rows already added stay.
   bool bStopAdding = false;
 
-  // Adds one file; false when it was rejected (extension, already listed, missing). baseDir is
-  // the folder it was found in by a folder scan (kept for the folder structure of the output),
-  // empty for a file added by itself.
+  // Adds one regular file (or a link to one); false when it was rejected (extension, already
+  // listed, missing, not a regular file, a name that is not UTF-8; the last two are reported
+  // through Hooks.NotAdded). baseDir is the folder it was found in by a folder scan (kept for the
+  // folder structure of the output), empty for a file added by itself.
   bool AddToList(const QString& fileName, bool bChecked, const QString& baseDir = QString());
-  // Adds the files a .lst names; false with errorText when the list cannot be read.
+  // Adds the files a .lst names; false with errorText when the list cannot be read (also
+  // when it is not a regular file or larger than MAX_FILE_LIST_SIZE).
   bool LoadFileList(const QString& lstFile, QString* errorText = nullptr);
   // Writes one line per row (chapter rows repeat their file): UTF-8, CR LF, no byte-order mark.
   bool SaveFileList(const QString& lstFile, QString* errorText = nullptr) const;
@@ -83,6 +100,7 @@ class TFileAdder {
   void AddChapterRows(int fileRow, const QString& path, const TVideoFileInfo& vfi, int64_t fileSize);
   void AddScannedFolder(const QString& dir);
   void Pending();
+  void NotAdded(const QString& file, TNotAddedReason reason, const QString& message);
 
   TFileListModel& FList;
   TAnalysisTools FTools;

@@ -59,7 +59,10 @@ TFileListModel::TRow TFileListModel::DefaultRow() {
 
 QString TFileListModel::FullFileNameOf(const TRow& row) {
   const QString dir = row[colDirectory].toString();
-  const QString name = row[colFileName].toString().trimmed();
+  // Only a chapter row's indent is decoration: blanks at either end of a file name are part of it.
+  QString name = row[colFileName].toString();
+  const QString indent(CHAPTER_INDENT, QLatin1Char(' '));
+  if (row[colFileType].toInt() == ROW_KIND_CHAPTER && name.startsWith(indent)) name.remove(0, CHAPTER_INDENT);
   if (dir.endsWith(QLatin1Char('/'))) return dir + name;
   return dir + QLatin1Char('/') + name;
 }
@@ -138,7 +141,7 @@ QVariant TFileListModel::Value(int row, int column) const {
 
 void TFileListModel::SetValue(int row, int column, const QVariant& value) {
   if (!IsValidRowIndex(row) || column < 0 || column >= FILE_LIST_COLUMN_COUNT) return;
-  const bool bNamePart = column == colDirectory || column == colFileName;
+  const bool bNamePart = column == colDirectory || column == colFileName || column == colFileType;
   if (bNamePart) CountName(FRows[row], -1);
   FRows[row][static_cast<size_t>(column)] = value;
   if (bNamePart) CountName(FRows[row], +1);

@@ -1,6 +1,7 @@
 #include "mainwindow/run_params.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "config/app_locations.h"
@@ -54,17 +55,25 @@ QStringList ParseRunParams(const QStringList& args, TAppParams& ap, const TRunPa
         if (up == QLatin1String(n)) return true;
       return false;
     };
+    const auto warn = [&](const char* what) {
+      if (actions.Warning) actions.Warning(arg + QStringLiteral(": ") + QLatin1String(what) + QStringLiteral(", ignored"));
+    };
+    const auto toolPath = [&](int nameLength, QString& field) {
+      const QString v = ValueAfter(arg, nameLength);
+      if (FileExists(v))
+        field = v;
+      else
+        warn("no such file");
+    };
     if (prefix("-FFMPEG=")) {
-      const QString v = ValueAfter(arg, 8);
-      if (FileExists(v)) ap.ffmpeg = v;
+      toolPath(8, ap.ffmpeg);
     } else if (prefix("-FFPLAY=")) {
-      const QString v = ValueAfter(arg, 8);
-      if (FileExists(v)) ap.ffplay = v;
+      toolPath(8, ap.ffplay);
     } else if (prefix("-MEDIAINFO=")) {
-      const QString v = ValueAfter(arg, 11);
-      if (FileExists(v)) ap.MediaInfoDll = v;
+      toolPath(11, ap.MediaInfoDll);
     } else if (prefix("-TOOLS=")) {
       const QString dir = ExcludeTrailingDotAndSlash(ValueAfter(arg, 7));
+      if (!DirExists(dir)) warn("no such directory");
       if (DirExists(dir)) {
         ap.ToolsDir = dir;
         // A tools folder given here uses plain "FFmpeg" and "MediaInfo" subfolders.
@@ -88,7 +97,11 @@ QStringList ParseRunParams(const QStringList& args, TAppParams& ap, const TRunPa
       const QString file = ResolveProfileFile(ValueAfter(arg, 9), ap, &bDefault);
       if (bDefault) {
         if (actions.SetDefaultEncoderSettings) actions.SetDefaultEncoderSettings();
-      } else if (!file.isEmpty() && actions.LoadProfile) {
+      } else if (file.isEmpty()) {
+        warn("no such profile");
+      } else if (QFile f(file); !f.open(QIODevice::ReadOnly)) {
+        warn("cannot read the profile");
+      } else if (actions.LoadProfile) {
         actions.LoadProfile(file);
       }
     } else if (exact({"-OVERWRITE=0", "-OVERWRITE=FALSE", "-OVERWRITE=RENAME"})) {
@@ -110,14 +123,15 @@ QStringList ParseRunParams(const QStringList& args, TAppParams& ap, const TRunPa
       rp.OutDir = ExcludeTrailingDotAndSlash(ValueAfter(arg, 8));
     } else if (prefix("-OUTFILE=")) {
       rp.OutFile = ValueAfter(arg, 9);
-    } else if (!arg.isEmpty() && FileExists(arg)) {
-      if (QFileInfo(arg).suffix().toUpper() == QLatin1String("LST")) {
-        if (actions.LoadFileList) actions.LoadFileList(arg);
+    } else if (FileExists(raw)) {
+      // Blanks at either end of a file name are part of it: " song.wma" is not "song.wma".
+      if (QFileInfo(raw).suffix().toUpper() == QLatin1String("LST")) {
+        if (actions.LoadFileList) actions.LoadFileList(raw);
       } else if (actions.AddFile) {
-        actions.AddFile(arg);
+        actions.AddFile(raw);
       }
-    } else if (!arg.isEmpty() && QFileInfo(arg).isDir()) {
-      if (actions.AddFolder) actions.AddFolder(arg);
+    } else if (!raw.isEmpty() && QFileInfo(raw).isDir()) {
+      if (actions.AddFolder) actions.AddFolder(raw);
     } else if (arg.startsWith(QLatin1Char('-'))) {
       unknown << arg;
     }

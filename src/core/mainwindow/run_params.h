@@ -19,10 +19,14 @@ struct TRunParamsActions {
   // -ALLMEDIA: every media type is accepted from now on. Called before any file is added,
   // wherever the switch stands.
   std::function<void()> AcceptAllMediaFiles;
+  // A path switch that names nothing usable (the switch is ignored, the located tool or the
+  // current settings stay): a headless caller prints it, the window need not.
+  std::function<void(const QString& message)> Warning;
 };
 
 // Applies the arguments (without the program's own path) in order; later ones win. "-ALLMEDIA"
-// holds for every file and folder named, so it is applied first.
+// holds for every file and folder named, so it is applied first. Switches are matched with blanks
+// trimmed; a file name is taken as given, blanks included.
 // Returns the arguments that looked like switches ("-" first) but matched none and named no
 // file: they are ignored, a headless caller may warn about them.
 QStringList ParseRunParams(const QStringList& args, TAppParams& ap, const TRunParamsActions& actions);

@@ -6,6 +6,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QTemporaryDir>
+#include <csignal>
+
+#include "test_util.h"
 
 using namespace sonarvo;
 
@@ -157,6 +161,58 @@ TEST(ConsoleRunner, TerminateAppOnlyMatchesTheGivenProgram) {
   });
   EXPECT_EQ(killed, 1);
   EXPECT_EQ(code, 137u);
+}
+
+// A wrapper script around the real program: the forced end must reach what it started too,
+// and must not wait for a descendant that left the group but holds the output open.
+TEST(ConsoleRunner, ForcedEndKillsTheWholeGroupOfAWrapper) {
+  QTemporaryDir tmp;
+  const QString wrapper = tmp.path() + "/ffmpeg-shim";
+  const QString escapedPid = tmp.path() + "/escaped.pid";
+  const QString innerPid = tmp.path() + "/inner.pid";
+  QFile f(wrapper);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(QStringLiteral("#!/bin/sh\n"
+                         "setsid sh -c 'echo $$ > \"%1\"; exec sleep 30' &\n"
+                         "sleep 30 &\n"
+                         "echo $! > \"%2\"\n"
+                         "echo ready\n"
+                         "wait\n")
+              .arg(escapedPid, innerPid)
+              .toUtf8());
+  f.close();
+  ASSERT_TRUE(QFile::setPermissions(wrapper, QFile::permissions(wrapper) | QFileDevice::ExeOwner));
+  QElapsedTimer t;
+  t.start();
+  const uint32_t code = RunConsoleProcess(wrapper, {}, nullptr, [&](uint32_t, const QString& line) {
+    if (line == QLatin1String("ready")) KillRunningProcess();
+  });
+  const qint64 took = t.elapsed();
+  EXPECT_EQ(code, 137u);
+  EXPECT_LT(took, 4000);  // did not wait for the escaped sleep's 30 s
+  const pid_t inner = QString::fromLatin1(test::ReadFile(innerPid)).trimmed().toInt();
+  const pid_t escaped = QString::fromLatin1(test::ReadFile(escapedPid)).trimmed().toInt();
+  ASSERT_GT(inner, 0);
+  for (int i = 0; i < 100 && ::kill(inner, 0) == 0 && !test::IsZombie(inner); ++i) ::usleep(10000);
+  EXPECT_TRUE(::kill(inner, 0) != 0 || test::IsZombie(inner)) << "the wrapper's child survived";
+  if (escaped > 0) ::kill(escaped, SIGKILL);
+  EXPECT_EQ(RunningProcess.ProcessId, 0u);
+  KillRunningProcess();  // no child: nothing happens
+}
+
+TEST(ConsoleRunner, ProgramOnPathAndStartFailures) {
+  QStringList out;
+  EXPECT_EQ(RunConsoleProcess(QStringLiteral("sh"), {"-c", "echo on-path"}, &out), 0u);
+  EXPECT_EQ(out.value(0), "on-path");
+  for (const QString& bad : {QStringLiteral("no-such-program-anywhere"), QStringLiteral("/tmp")}) {
+    try {
+      RunConsoleProcess(bad, {}, &out);
+      ADD_FAILURE() << "no exception for " << bad.toStdString();
+    } catch (const EOSError& e) {
+      EXPECT_NE(e.Code(), 0) << bad.toStdString();
+    }
+    EXPECT_EQ(RunningProcess.ProcessId, 0u);
+  }
 }
 
 TEST(ConsoleRunner, ChildThatKeepsRunningAfterClosingItsOutput) {

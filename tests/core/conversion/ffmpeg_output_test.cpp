@@ -70,13 +70,27 @@ TEST(FFmpegProgress, FilterRemovesBannerNoiseAndBlanks) {
       "Press [q] to stop, [?] for help",
       "warning only",
       "[mpeg4 @ 0x3] ac-tex damaged, concealing",
+      "Error while decoding stream #0:0: Invalid data found when processing input",
+      "[wmav2 @ 0x4] Invalid data found when processing input",
       "/a/x.wma: Invalid data found when processing input",
       "Conversion failed!",
       "",
   };
   FilterConsoleOutput(console);
-  EXPECT_EQ(console, (QStringList{"  built with gcc 12 (Debian 12.2.0-14)", "Input #0, asf, from '/a/x.wma':",
-                                  "warning only", "Conversion failed!"}));
+  // The banner goes, FFmpeg's reason for the failure stays.
+  EXPECT_EQ(console, (QStringList{"Input #0, asf, from '/a/x.wma':", "warning only",
+                                  "/a/x.wma: Invalid data found when processing input", "Conversion failed!"}));
+}
+
+// As FFmpeg 5.1 writes them on a full disk (it exits with 0 when only the end failed).
+TEST(FFmpegOutput, WriteFailuresOfTheOutput) {
+  const QStringList ok = {"size=      64kB time=00:00:10.09 bitrate=  51.9kbits/s speed=  94x",
+                          "video:0kB audio:235kB subtitle:0kB other streams:0kB global headers:0kB"};
+  EXPECT_FALSE(OutputWriteFailed(ok));
+  for (const char* line : {"av_interleaved_write_frame(): No space left on device",
+                           "Error writing trailer of /o/.a.part.mp3: No space left on device",
+                           "Error closing file /o/.a.part.mp3: Input/output error"})
+    EXPECT_TRUE(OutputWriteFailed(ok + QStringList{QString::fromLatin1(line)})) << line;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <QStandardPaths>
 
+#include "conversion/output_files.h"
 #include "conversion/run_view.h"
 #include "filelist/file_list_model.h"
 #include "test_util.h"
@@ -203,7 +204,7 @@ TEST_F(OutputNaming, OverwriteNeverReplacesTheInput) {
   oc.cbOutputExists = 1;
   const int row = AddFile(dir, "track.mp3");
   EXPECT_EQ(Name(row), dir + "/track_001.mp3");
-  EXPECT_EQ(status, "OK - Overwritten");
+  EXPECT_EQ(status, "OK - Renamed");  // nothing was overwritten
   // The same file reached through a linked directory is still the input.
   ASSERT_TRUE(QFile::link(dir, root + "/Linked"));
   oc.cbOutDirMode = kOutDirModeCustom;
@@ -213,6 +214,43 @@ TEST_F(OutputNaming, OverwriteNeverReplacesTheInput) {
   Touch(dir + "/Track.mp3");
   oc.cbOutDirMode = 0;
   EXPECT_EQ(Name(AddFile(dir, "Track.wma")), dir + "/Track.mp3");
+  EXPECT_EQ(status, "OK - Overwritten");
+
+  // Another row's input is just as safe: song.wma must not become song.mp3 before it is read.
+  Touch(dir + "/song.wma");
+  Touch(dir + "/song.mp3");
+  TProtectedFiles inputs;
+  inputs.Add(dir + "/song.wma");
+  inputs.Add(dir + "/song.mp3");
+  in.Protected = &inputs;
+  QString planned;
+  status.clear();
+  EXPECT_EQ(GetOutputFileName(in, AddFile(dir, "song.wma"), ".mp3", false, status, error, &planned),
+            dir + "/song_001.mp3");
+  EXPECT_EQ(status, "OK - Renamed");
+  EXPECT_EQ(planned, dir + "/song.mp3");  // the name the numbering started from
+}
+
+TEST_F(OutputNaming, AnUnsetOutputFolderIsAnErrorNotTheRootDirectory) {
+  const int row = AddFile(root + "/Audio", "song.wma");
+  oc.cbOutDirMode = kOutDirModeCustom;
+  for (const QString& dir : {QString(), QStringLiteral("   ")}) {
+    oc.cbOutDir = dir;
+    EXPECT_EQ(Name(row), "");
+    EXPECT_TRUE(error.startsWith("No output folder")) << error.toStdString();
+  }
+  oc.cbOutDirMode = 2;  // My Music, which could not be determined
+  in.MusicDir.clear();
+  EXPECT_EQ(Name(row), "");
+  EXPECT_TRUE(error.startsWith("No output folder"));
+  EXPECT_TRUE(view.Warnings.isEmpty());  // the run shows it, once
+
+  // Without a home directory no user folder can be named.
+  const QByteArray home = qgetenv("HOME");
+  qunsetenv("HOME");
+  EXPECT_EQ(UserFolder(QStandardPaths::DesktopLocation), "");
+  qputenv("HOME", home);
+  EXPECT_FALSE(UserFolder(QStandardPaths::MusicLocation).isEmpty());
 }
 
 TEST_F(OutputNaming, CommandLineOutputFileAndDirectory) {
@@ -245,14 +283,13 @@ TEST_F(OutputNaming, CommandLineDirectoryThatCannotBeCreated) {
   rp.OutDir = root + "/plain/sub";
   EXPECT_EQ(Name(row), "");
   EXPECT_EQ(error, "Couldn't create directory \"" + root + "/plain/sub\" !");
-  EXPECT_EQ(view.Warnings, QStringList{error});
+  EXPECT_TRUE(view.Warnings.isEmpty());  // the run shows the error text; shown here too it came twice
   EXPECT_EQ(view.Closes, 1);
 
   // Fully silent: no message, and the path is built anyway.
   rp.Silent = 2;
   EXPECT_EQ(Name(row), root + "/plain/sub/x.mp3");
   EXPECT_EQ(error, "");
-  EXPECT_EQ(view.Warnings.size(), 1);
   EXPECT_EQ(view.Closes, 1);
 }
 

@@ -1,6 +1,9 @@
 #include "filelist/file_adder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "filelist/file_icons.h"
 #include "test_util.h"
@@ -286,6 +289,55 @@ TEST_F(FileAdder, ListLinesWithDotDirectoriesBomsAndGarbage) {
   QDir::setCurrent(cwd);
   ASSERT_EQ(list.RowCount(), 3);
   EXPECT_EQ(list.GetNgFullFileName(2), tmp.path() + "/c.wma");
+}
+
+// A FIFO or a device would block the analysis (and a .lst that is one, the reading); a name
+// that is not UTF-8 names no file once decoded. Each is skipped with a message.
+TEST_F(FileAdder, OnlyRegularFilesAndReadableListsAreTaken) {
+  const QString fifo = tmp.path() + "/pipe.wma";
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString good = Make(" lead and trail .wma");
+  const QByteArray badName = QFile::encodeName(tmp.path()) + "/bad\xff.wma";
+  const int fd = ::open(badName.constData(), O_WRONLY | O_CREAT, 0600);
+  ASSERT_GE(fd, 0);
+  ::close(fd);
+  const QString lst = tmp.path() + "/l.lst";
+  ASSERT_TRUE(test::WriteFile(lst, fifo.toUtf8() + "\n/dev/null.wma\n" + badName + "\n" + good.toUtf8() + "\n"));
+  TFileAdder adder(list, fake.Tools());
+  QList<TNotAddedReason> reasons;
+  QStringList messages;
+  adder.Hooks.NotAdded = [&](const QString&, TNotAddedReason r, const QString& m) {
+    reasons << r;
+    messages << m;
+  };
+  ASSERT_TRUE(adder.LoadFileList(lst));
+  ASSERT_EQ(list.RowCount(), 1);
+  EXPECT_EQ(list.GetNgFullFileName(0), good);  // its blanks are part of the name
+  EXPECT_EQ(reasons, (QList<TNotAddedReason>{narNotRegularFile, narInvalidName}));
+  EXPECT_EQ(messages.value(0), "Not a regular file, skipped: " + fifo);
+  EXPECT_TRUE(messages.value(1).startsWith("File name is not valid UTF-8, skipped: "));
+
+  // The folder scan meets the same files.
+  reasons.clear();
+  adder.Options.FileAnalysis = faNone;
+  adder.AddFolder(tmp.path());
+  EXPECT_EQ(list.RowCount(), 1);
+  EXPECT_EQ(reasons, (QList<TNotAddedReason>{narInvalidName, narNotRegularFile}));
+
+  // A list that is a FIFO, or larger than the cap, is refused without being read.
+  const QString fifoList = tmp.path() + "/pipe.lst";
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifoList).constData(), 0600), 0);
+  QString error;
+  EXPECT_FALSE(adder.LoadFileList(fifoList, &error));
+  EXPECT_EQ(error, "Not a regular file");
+  const QString huge = tmp.path() + "/huge.lst";
+  ASSERT_TRUE(test::WriteFile(huge, good.toUtf8()));
+  ASSERT_TRUE(QFile::resize(huge, MAX_FILE_LIST_SIZE + 1));
+  EXPECT_FALSE(adder.LoadFileList(huge, &error));
+  EXPECT_EQ(error, "The list is larger than 16 MiB");
+  reasons.clear();
+  adder.DropFiles({huge});
+  EXPECT_EQ(reasons, QList<TNotAddedReason>{narListNotRead});
 }
 
 TEST_F(FileAdder, FolderScanAndDrops) {

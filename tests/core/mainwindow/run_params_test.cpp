@@ -18,6 +18,7 @@ class RunParams : public ::testing::Test {
     actions.AcceptAllMediaFiles = [this] { log << "allmedia"; };
     actions.LoadProfile = [this](const QString& f) { log << "profile:" + QString(f).remove(tmp.path()); };
     actions.SetDefaultEncoderSettings = [this] { log << "defaults"; };
+    actions.Warning = [this](const QString& w) { warnings << w; };
   }
   QStringList Parse(const QStringList& args) { return ParseRunParams(args, ap, actions); }
   QString Make(const QString& rel) {
@@ -28,7 +29,7 @@ class RunParams : public ::testing::Test {
   QTemporaryDir tmp;
   TAppParams ap;
   TRunParamsActions actions;
-  QStringList log;
+  QStringList log, warnings;
 };
 
 TEST_F(RunParams, SwitchesMatchInAnyCase) {
@@ -92,6 +93,10 @@ TEST_F(RunParams, ToolPathsOnlyWhenTheFilesExist) {
   EXPECT_EQ(ap.MediaInfoDll, tools + "/MediaInfo/libmediainfo.so.0");
   Parse({"-TOOLS=/no/such/dir"});
   EXPECT_EQ(ap.ToolsDir, tools);
+  // Each path that names nothing is warned about; the one that was found is not.
+  EXPECT_EQ(warnings, (QStringList{"-FFPLAY=/missing/ffplay: no such file, ignored",
+                                   "-MEDIAINFO=/missing/mi.so: no such file, ignored",
+                                   "-TOOLS=/no/such/dir: no such directory, ignored"}));
 }
 
 TEST_F(RunParams, FilesListsProfilesAndUnknownSwitches) {
@@ -111,6 +116,19 @@ TEST_F(RunParams, FilesListsProfilesAndUnknownSwitches) {
   EXPECT_EQ(log, (QStringList{"add:a b.wma", "lst:list.LST", "lst:other.lst", "add:notes.txt", "folder:folder.wma", "defaults",
                               "profile:/app/profiles/mp3 192.ini", "profile:Default.ini"}));
   EXPECT_EQ(unknown, (QStringList{"-FOO", "-SILENT=YES"}));
+  EXPECT_EQ(warnings, QStringList{"-PROFILE=nothing: no such profile, ignored"});
+}
+
+TEST_F(RunParams, BlanksAroundAFileNameArePartOfIt) {
+  Make(" lead.wma");
+  Make("trail.wma ");
+  Make("plain.wma");
+  const QString old = QDir::currentPath();
+  QDir::setCurrent(tmp.path());
+  Parse({" lead.wma", "trail.wma ", " plain.wma", "  -silent  "});
+  QDir::setCurrent(old);
+  EXPECT_EQ(log, (QStringList{"add: lead.wma", "add:trail.wma "}));  // " plain.wma" names no file
+  EXPECT_EQ(ap.RunParams.Silent, 1);  // switches are still matched without their blanks
 }
 
 TEST_F(RunParams, AllMediaHoldsForEveryNameAndKeepTreeIsAFlag) {
