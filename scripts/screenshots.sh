@@ -97,6 +97,19 @@ shot_lower_panels() {
   echo "screenshots: $out/main-additional-metadata.png"
 }
 
+if [ "${SONARVO_ALL_STYLES:-0}" = "1" ]; then
+  # Every shipped style, for a look at each (not kept in docs/).
+  out=$work/all-styles-out
+  mkdir -p "$out"
+  for vsf in "$build"/bin/styles/*.vsf; do
+    name=$(sed -n 's/^Name=//p' "$vsf" | tr -d '\r')
+    shot_main "$name" "style-$(echo "$name" | tr ' A-Z' '-a-z')"
+  done
+  mkdir -p "${SONARVO_ALL_STYLES_DIR:-/tmp/sonarvo-styles}"
+  cp "$out"/*.png "${SONARVO_ALL_STYLES_DIR:-/tmp/sonarvo-styles}/"
+  exit 0
+fi
+
 shot_main "Windows" main-windows
 shot_main "Iceberg Classico" main-iceberg-classico
 shot_main "Carbon" main-carbon

@@ -178,6 +178,7 @@ class TFormMain : public QMainWindow {
   TMainActions FActions;
   QHash<QAction*, QIcon> FLightIcons;
   QHash<QAction*, QIcon> FDarkIconList;
+  QHash<QAction*, QIcon> FPanelIcons;  // symbolic icons of the panels' buttons, tinted per style
   TMainMenus FMenus;
   QMenu* popGrid = nullptr;
   QToolBar* tbMain = nullptr;

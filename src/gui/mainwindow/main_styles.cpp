@@ -115,11 +115,21 @@ void TFormMain::SetStyleColors(const QString& styleName) {
 
   FProf.cbProfileNew->SetStyleName(styleName);
   ApplyIconList(IsDarkStyle(styleName));
+  QPalette linkPalette = palette();
+  if (!bPlatform) linkPalette.setColor(QPalette::Link, ToQColor(set[sceLink]));
+  FTag.lblTagsLibrary->setPalette(bPlatform ? QPalette() : linkPalette);
+  // The panels' small buttons draw their symbols in the panels' text colour.
+  const QColor symbols = bPlatform ? palette().color(QPalette::ButtonText) : ToQColor(set[scePanelHeaderText]);
+  for (auto it = FPanelIcons.cbegin(); it != FPanelIcons.cend(); ++it) it.key()->setIcon(TintedIcon(it.value(), symbols));
 }
 
 void TFormMain::ApplyIconList(bool bDark) {
-  if (FLightIcons.isEmpty())
-    for (QAction* act : FActions.All()) FLightIcons.insert(act, act->icon());
+  if (FLightIcons.isEmpty() && FPanelIcons.isEmpty()) {
+    for (QAction* act : FActions.All()) {
+      if (act->icon().isNull()) continue;
+      (act->icon().name().endsWith(QLatin1String("-symbolic")) ? FPanelIcons : FLightIcons).insert(act, act->icon());
+    }
+  }
   // The dark list is made on first use: a program that never shows a dark style never pays for it.
   if (bDark && FDarkIconList.isEmpty())
     for (auto it = FLightIcons.cbegin(); it != FLightIcons.cend(); ++it) FDarkIconList.insert(it.key(), MakeDarkIcon(it.value()));

@@ -1,5 +1,6 @@
 #include "ui/gui_icons.h"
 
+#include <QPainter>
 #include <QPixmap>
 #include <cmath>
 
@@ -16,6 +17,28 @@ void InitIconTheme() {
 QIcon ThemeIcon(const QString& name) { return QIcon::fromTheme(name); }
 
 QIcon AppIcon() { return QIcon(QStringLiteral(":/sonarvo/sonarvo.svg")); }
+
+QIcon TintedIcon(const QIcon& symbolic, const QColor& color) {
+  if (symbolic.isNull()) return symbolic;
+  QIcon tinted;
+  for (const int size : {16, 22, 24, 32}) {
+    QImage img = symbolic.pixmap(size, size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter p(&img);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(img.rect(), color);
+    p.end();
+    tinted.addPixmap(QPixmap::fromImage(img));
+    // Disabled: the same symbol faded, so that it reads as off on light and dark backgrounds.
+    QImage faded(img.size(), QImage::Format_ARGB32_Premultiplied);
+    faded.fill(Qt::transparent);
+    QPainter f(&faded);
+    f.setOpacity(0.35);
+    f.drawImage(0, 0, img);
+    f.end();
+    tinted.addPixmap(QPixmap::fromImage(faded), QIcon::Disabled);
+  }
+  return tinted;
+}
 
 QImage MakeTranslucentImage(const QImage& image) {
   QImage out = image.convertToFormat(QImage::Format_ARGB32);

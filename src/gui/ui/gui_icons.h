@@ -15,6 +15,9 @@ QIcon ThemeIcon(const QString& name);
 // The program's own icon (window, tray).
 QIcon AppIcon();
 
+// A symbolic (one-colour) icon drawn in color, so it reads on the background it sits on.
+QIcon TintedIcon(const QIcon& symbolic, const QColor& color);
+
 // A copy with every pixel's alpha scaled by 191/256 (rounded to the nearest integer).
 QImage MakeTranslucentImage(const QImage& image);
 
