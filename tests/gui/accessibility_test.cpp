@@ -87,7 +87,7 @@ TEST(Accessibility, TheMenusFollowTheirLayout) {
   }
   EXPECT_EQ(got.value(0), QStringLiteral("&File: actConvert | actAddFiles actAddFolder | actSaveBAT | actShowOptions "
                                          "actStayOnTop | actMinimizeToTray actExit"));
-  EXPECT_EQ(got.value(1), QStringLiteral("&File list: actRemoveChecked actClearFileList | actCheckAll actUncheckAll "
+  EXPECT_EQ(got.value(1), QStringLiteral("File &list: actRemoveChecked actClearFileList | actCheckAll actUncheckAll "
                                          "actInvertSelection actCheckSelected actUncheckSelected | actLoadFileList "
                                          "actSaveFileList | actShowHideFileInfo actExploreDirectory | mnuColumns"));
   EXPECT_EQ(got.value(2), QStringLiteral("&Encoder: actShowProgressWindow | actLoadProfile actSaveProfile | "

@@ -1,6 +1,7 @@
 #include "components/action_button.h"
 
 #include <QAction>
+#include <algorithm>
 
 namespace sonarvo {
 
@@ -27,7 +28,9 @@ void TActionButton::SetHint(const QString& hint) {
 }
 
 void TActionButton::UpdateAccessibleName() {
-  QString name = FCaption.isEmpty() ? FHint : FCaption;
+  // A caption of symbols alone (">>>", "...") says nothing read aloud: the hint names the button.
+  const bool bWords = std::any_of(FCaption.cbegin(), FCaption.cend(), [](QChar c) { return c.isLetterOrNumber(); });
+  QString name = bWords || FHint.isEmpty() ? FCaption : FHint;
   if (name.isEmpty()) name = FAction->text();
   setAccessibleName(name.remove(QLatin1Char('&')));
 }

@@ -1,6 +1,8 @@
 #include "components/labels.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 
 namespace sonarvo {
 
@@ -14,7 +16,12 @@ QString AccessibleCaption(const QString& caption) {
 
 void SetLabelCaption(QLabel* label, const QString& text) {
   label->setText(text);
-  if (QWidget* buddy = label->buddy()) buddy->setAccessibleName(AccessibleCaption(text));
+  QWidget* buddy = label->buddy();
+  if (!buddy) return;
+  buddy->setAccessibleName(AccessibleCaption(text));
+  // The text field of an editable list is a control of its own for screen readers.
+  if (auto* cb = qobject_cast<QComboBox*>(buddy); cb && cb->lineEdit())
+    cb->lineEdit()->setAccessibleName(AccessibleCaption(text));
 }
 
 QLabel* MakeLabel(const QString& text, QWidget* control, QWidget* parent) {

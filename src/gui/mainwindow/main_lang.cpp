@@ -33,10 +33,26 @@ void SetItemTexts(QComboBox* cb, const QStringList& texts) {
   cb->setCurrentIndex(std::min(index, cb->count() - 1));
 }
 
-QString WithMnemonic(const QString& text) {
-  QString t = text;
-  t.replace(QLatin1Char('&'), QStringLiteral("&&"));
-  return t.isEmpty() ? t : QLatin1Char('&') + t;
+// Menu titles with a mnemonic each, no letter twice: a word's first letter where it is free,
+// else the first free letter.
+QStringList WithMnemonics(const QStringList& titles) {
+  QString used;
+  QStringList out;
+  for (const QString& title : titles) {
+    QString t = title;
+    t.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    int at = -1;
+    for (int i = 0; i < t.size() && at < 0; ++i)
+      if (t[i].isLetterOrNumber() && (i == 0 || t[i - 1].isSpace()) && !used.contains(t[i].toLower())) at = i;
+    for (int i = 0; i < t.size() && at < 0; ++i)
+      if (t[i].isLetterOrNumber() && t[i] != QLatin1Char('&') && !used.contains(t[i].toLower())) at = i;
+    if (at >= 0) {
+      used += t[at].toLower();
+      t.insert(at, QLatin1Char('&'));
+    }
+    out << t;
+  }
+  return out;
 }
 
 // Header captions of the file list: most columns carry their key's text as it is.
@@ -146,10 +162,11 @@ void TFormMain::SetLang() {
   }
 
   // Menus.
-  FMenus.mnuFile->setTitle(WithMnemonic(m.mnuFile));
-  FMenus.mnuFileList->setTitle(WithMnemonic(m.mnuFileList));
-  FMenus.mnuEncoder->setTitle(WithMnemonic(m.mnuEncoder));
-  FMenus.mnuHelp->setTitle(WithMnemonic(m.mnuHelp));
+  const QStringList titles = WithMnemonics({m.mnuFile, m.mnuFileList, m.mnuEncoder, m.mnuHelp});
+  FMenus.mnuFile->setTitle(titles[0]);
+  FMenus.mnuFileList->setTitle(titles[1]);
+  FMenus.mnuEncoder->setTitle(titles[2]);
+  FMenus.mnuHelp->setTitle(titles[3]);
   FMenus.mnuColumns->setTitle(m.mnuColumns);
   FMenus.popColumns->setTitle(m.mnuColumns);
 

@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSlider>
 #include <QSpinBox>
 #include <QToolButton>
@@ -70,6 +71,7 @@ void BuildOutputPanel(QWidget* body, const TMainActions& a, TOutputPanelWidgets&
   w.cbOutDir->setMinimumContentsLength(8);
   w.cbOutDir->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   w.cbOutDir->setAccessibleName(QStringLiteral("Custom output directory"));
+  w.cbOutDir->lineEdit()->setAccessibleName(w.cbOutDir->accessibleName());
   w.btnBrowseOutDir = new TActionButton(a.actBrowseOutDir, QStringLiteral("..."), body);
   w.btnEditOutputDirList = new TActionButton(a.actEditOutputDirList, QString(), body);
   w.btnExploreOutDir = new TActionButton(a.actExploreOutDir, QString(), body);
