@@ -92,25 +92,10 @@ class TFormMain : public QMainWindow {
   TMetadataControls MetadataControls() const;
   void SetMetadataControls(const TMetadataControls& mc);
 
-  // Commands of this window (the others are connected in main_action_handlers.cpp).
+  // The Convert command (also run for "-AUTOCONVERT" before the event loop starts).
   void actConvertExecute();
-  void actExitExecute();
-  void actEscExecute();
-  void actMinimizeToTrayExecute();
-  void actShowHideMainWindowExecute();
-  void actShowHideSettingsPanelExecute();
-  void actPanelsExpandExecute();
-  void actPanelsCollapseExecute();
-  void ShowOnlyPanel(int panel);  // actPanels_Show*: 0 Output .. 3 Additional
-  void actLoadProfileExecute();
-  void actSaveProfileExecute();
-  void actLoadSelectedProfileExecute();
-  void actSetDefaultEncoderSettingsExecute();
-
-  // Profiles.
-  void GetProfiles();
+  // Loads a profile file into the encoder controls.
   void LoadProfileFile(const QString& fileName);
-  bool SaveProfileFile(const QString& fileName) const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -125,6 +110,22 @@ class TFormMain : public QMainWindow {
   void ConnectChangeHandlers();
   void PrepareControls();
   void ParseRunParams(const QStringList& args);
+
+  // Commands of this window (connected in main_action_handlers.cpp).
+  void actExitExecute();
+  void actEscExecute();
+  void actMinimizeToTrayExecute();
+  void actShowHideMainWindowExecute();
+  void actShowHideSettingsPanelExecute();
+  void actPanelsExpandExecute();
+  void actPanelsCollapseExecute();
+  void ShowOnlyPanel(int panel);  // actPanels_Show*: 0 Output .. 3 Additional
+  void actLoadProfileExecute();
+  void actSaveProfileExecute();
+  void actLoadSelectedProfileExecute();
+  void actSetDefaultEncoderSettingsExecute();
+  void GetProfiles();
+  bool SaveProfileFile(const QString& fileName) const;
 
   // Settings file.
   TSettingsRecords CollectSettingsRecords() const;

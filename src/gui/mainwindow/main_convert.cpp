@@ -28,17 +28,12 @@ void TFormMain::actConvertExecute() {
 }
 
 void TFormMain::ParseRunParams(const QStringList& args) {
+  // The adding options are those the settings file gave; no switch changes them.
+  FAdder->Options = TAdderOptions{AppParams.FileAnalysis, AppParams.SplitChapters, AppParams.AcceptAllMediaFiles,
+                                  AppParams.DragAcceptDirectories};
   TRunParamsActions actions;
-  actions.AddFile = [this](const QString& file) {
-    FAdder->Options = TAdderOptions{AppParams.FileAnalysis, AppParams.SplitChapters, AppParams.AcceptAllMediaFiles,
-                                    AppParams.DragAcceptDirectories};
-    FAdder->AddToList(file, true);
-  };
-  actions.LoadFileList = [this](const QString& lstFile) {
-    FAdder->Options = TAdderOptions{AppParams.FileAnalysis, AppParams.SplitChapters, AppParams.AcceptAllMediaFiles,
-                                    AppParams.DragAcceptDirectories};
-    FAdder->LoadFileList(lstFile);
-  };
+  actions.AddFile = [this](const QString& file) { FAdder->AddToList(file, true); };
+  actions.LoadFileList = [this](const QString& lstFile) { FAdder->LoadFileList(lstFile); };
   actions.LoadProfile = [this](const QString& iniFile) { LoadProfileFile(iniFile); };
   actions.SetDefaultEncoderSettings = [this] { actSetDefaultEncoderSettingsExecute(); };
   sonarvo::ParseRunParams(args, AppParams, actions);
