@@ -13,6 +13,8 @@ packages=(
   qt6-qpa-plugins libqt6svg6 qt6-svg-dev adwaita-icon-theme fonts-dejavu-core
   # looking at the windows: Xvfb, accessibility bus, screenshots (scripts/screenshots.sh)
   xvfb xdotool imagemagick dbus at-spi2-core python3-gi gir1.2-atspi-2.0
+  # the start-up benchmark (xev)
+  x11-utils
   # checking the installed desktop entry and metainfo
   desktop-file-utils appstream
 )
