@@ -1,5 +1,7 @@
 #include "conversion/form_progress.h"
 
+#include <algorithm>
+
 #include "config/settings_file.h"
 #include "ui/app_strings.h"
 
