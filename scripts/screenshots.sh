@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# Screenshots of the desktop program for looking at it as a user would: starts the built
+# program under Xvfb (through guiprobe's gui-session) with the test media on its list and
+# saves PNGs into docs/screenshots/.
+#
+#   bash scripts/screenshots.sh [BUILD_DIR]      (default: build; build it first)
+#
+# Each shot runs a fresh copy of the program in a temporary portable layout, so the build
+# tree's own settings are never touched. To add a window, add a shot_* function below and
+# call it from the list at the end.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+guiprobe_dir=${GUIPROBE_DIR:-/work/shared/tools/guiprobe}
+out=$root/docs/screenshots
+title='Sonarvo 1.4  [64-bit]'
+
+if [ ! -x "$build/bin/sonarvo" ]; then
+  echo "screenshots: $build/bin/sonarvo is missing; build first (cmake --build $build)" >&2
+  exit 2
+fi
+media=$build/media
+bash "$root/tests/fixtures/make_media.sh" "$media" >/dev/null
+mkdir -p "$out"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# A portable copy of the program with a settings file of our own.
+#   layout DIR STYLE [extra INI lines...]
+layout() {
+  local dir=$1 style=$2
+  shift 2
+  mkdir -p "$dir"
+  cp "$build/bin/sonarvo" "$dir/"
+  for d in lang styles profiles data; do cp -r "$build/bin/$d" "$dir/"; done
+  {
+    echo "[MAIN]"
+    echo "LanguageIni=English.ini"
+    echo "Left=0"
+    echo "Top=0"
+    echo "Width=1180"
+    echo "Height=760"
+    echo "AcceptAllMediaFiles=1"
+    echo "FileAnalysis=Full"
+    echo "StyleName=$style"
+    for line in "$@"; do echo "$line"; done
+  } >"$dir/Sonarvo.ini"
+}
+
+# The list the shots show: a few of the test media, in a fixed order.
+media_args=("$media/tagged.wma" "$media/mono.wma" "$media/video.wmv" "$media/plain.asf" "$media/with blank.wma"
+            "$media/tagged.mp3" "$media/chapters.m4a")
+
+# Runs the program of DIR inside a private X session and calls the shot commands there.
+#   session DIR COMMANDS...   (COMMANDS is run with the session's environment, $title set)
+session() {
+  local dir=$1
+  shift
+  cat >"$work/inside.sh" <<INSIDE
+#!/usr/bin/env bash
+set -euo pipefail
+export PATH="$guiprobe_dir:\$PATH"
+"$dir/sonarvo" $(printf '%q ' "${media_args[@]}") >"$dir/stdout.log" 2>&1 &
+pid=\$!
+guiprobe wait-window '$title' 60 >/dev/null
+sleep 1.5   # let analysis results and the style settle
+$*
+guiprobe close '$title' >/dev/null || kill \$pid
+wait \$pid || true
+INSIDE
+  chmod +x "$work/inside.sh"
+  "$guiprobe_dir/gui-session" --screen 1280x800x24 -- "$work/inside.sh"
+}
+
+# The main window in one style.   shot_main STYLE FILE
+shot_main() {
+  local style=$1 file=$2 dir="$work/$2"
+  layout "$dir" "$style" "fpTagExpanded=1" "fpAdditionalExpanded=1"
+  session "$dir" "guiprobe screenshot '$out/$file.png' -w '$title'"
+  echo "screenshots: $out/$file.png"
+}
+
+# The main window with the settings column folded away.
+shot_collapsed() {
+  local dir="$work/collapsed"
+  layout "$dir" "Windows" "RightPanelCollapsed=1"
+  session "$dir" "guiprobe screenshot '$out/main-collapsed.png' -w '$title'"
+  echo "screenshots: $out/main-collapsed.png"
+}
+
+# The panels that the default layout leaves below the fold.
+shot_lower_panels() {
+  local dir="$work/lower"
+  layout "$dir" "Luna" "fpOutputExpanded=0" "fpProfileExpanded=0" "fpAudioExpanded=0" "fpAdditionalExpanded=1" \
+    "fpTagExpanded=1" "TagSettings=Add"
+  session "$dir" "guiprobe screenshot '$out/main-additional-metadata.png' -w '$title'"
+  echo "screenshots: $out/main-additional-metadata.png"
+}
+
+if [ "${SONARVO_ALL_STYLES:-0}" = "1" ]; then
+  # Every shipped style, for a look at each (not kept in docs/).
+  out=$work/all-styles-out
+  mkdir -p "$out"
+  for vsf in "$build"/bin/styles/*.vsf; do
+    name=$(sed -n 's/^Name=//p' "$vsf" | tr -d '\r')
+    shot_main "$name" "style-$(echo "$name" | tr ' A-Z' '-a-z')"
+  done
+  mkdir -p "${SONARVO_ALL_STYLES_DIR:-/tmp/sonarvo-styles}"
+  cp "$out"/*.png "${SONARVO_ALL_STYLES_DIR:-/tmp/sonarvo-styles}/"
+  exit 0
+fi
+
+shot_main "Windows" main-windows
+shot_main "Iceberg Classico" main-iceberg-classico
+shot_main "Carbon" main-carbon
+shot_collapsed
+shot_lower_panels
