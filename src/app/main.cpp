@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("sonarvo"));
   QApplication::setApplicationVersion(QStringLiteral(SONARVO_VERSION));
-  QApplication::setDesktopFileName(QStringLiteral("sonarvo"));
+  QApplication::setDesktopFileName(QStringLiteral("org.sonarvo.Sonarvo"));
 
   TStartupOptions options;
   options.Arguments = app.arguments().mid(1);

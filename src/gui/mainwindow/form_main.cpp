@@ -14,6 +14,7 @@
 #include "auxwindows/form_file_info.h"
 #include "auxwindows/form_options.h"
 #include "components/platform_dialogs.h"
+#include "config/app_locations.h"
 #include "config/directory_lists.h"
 #include "config/settings_file.h"
 #include "conversion/console_runner.h"
@@ -112,7 +113,8 @@ void TFormMain::FormCreate(const TStartupOptions& options) {
   InstallStyleActivator();
   // A window created again in the same process (tests) starts from the platform's look too.
   if (StyleManager().ActiveStyleName() != WINDOWS_STYLE_NAME) StyleManager().TrySetStyle(WINDOWS_STYLE_NAME);
-  FStyles = std::make_unique<TVisualStyles>(AppParams.StylesDir);
+  // The user's own styles first, then the shipped ones (an installed program has both).
+  FStyles = std::make_unique<TVisualStyles>(UserAndSharedDirs(AppParams, AppParams.StylesDir));
   QDir().mkpath(AppParams.ProfilesDir);
 
   // 13. to 15. The last-used settings, the settings file, captions, control state, profiles.

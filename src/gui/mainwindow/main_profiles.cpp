@@ -11,7 +11,7 @@
 namespace sonarvo {
 
 void TFormMain::GetProfiles() {
-  FProf.cbProfileNew->SetProfiles(sonarvo::GetProfiles(AppParams.ProfilesDir, AppParams.LastProfileFile),
+  FProf.cbProfileNew->SetProfiles(sonarvo::GetProfiles(AppParams),
                                   AppStrings.Main.cbProfile_TheLastSessionSettings,
                                   AppStrings.Main.cbProfile_DefaultSettings);
   // The first shipped profile names the stream copy in English; the active language's words.
