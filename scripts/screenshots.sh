@@ -97,6 +97,26 @@ shot_lower_panels() {
   echo "screenshots: $out/main-additional-metadata.png"
 }
 
+# The file list in one style: icons, bold names, a split file with its chapter rows, grey
+# unchecked rows, three selected rows, the footer with the totals.   shot_filelist STYLE FILE
+shot_filelist() {
+  local style=$1 file=$2 dir="$work/$2"
+  layout "$dir" "$style" "colAudioBitrate=9,90,1" "colTagArtist=10,100,1"
+  # Without a window manager the window sits at 0,0: the second row is about 120 px down.
+  session "$dir" "xdotool mousemove 260 206 click 1; sleep 0.2; guiprobe key '$title' space
+xdotool mousemove 260 118 click 1; sleep 0.2; guiprobe key '$title' shift+Down shift+Down
+sleep 0.5; guiprobe screenshot '$out/$file.png' -w '$title'"
+  echo "screenshots: $out/$file.png"
+}
+
+# The column menu of the list's header, open.
+shot_header_menu() {
+  local dir="$work/header-menu"
+  layout "$dir" "Windows"
+  session "$dir" "xdotool mousemove 300 73 click 3; sleep 0.8; guiprobe screenshot '$out/filelist-column-menu.png'"
+  echo "screenshots: $out/filelist-column-menu.png"
+}
+
 if [ "${SONARVO_ALL_STYLES:-0}" = "1" ]; then
   # Every shipped style, for a look at each (not kept in docs/).
   out=$work/all-styles-out
@@ -115,3 +135,6 @@ shot_main "Iceberg Classico" main-iceberg-classico
 shot_main "Carbon" main-carbon
 shot_collapsed
 shot_lower_panels
+shot_filelist "Windows" filelist-windows
+shot_filelist "Carbon" filelist-carbon
+shot_header_menu
