@@ -60,6 +60,7 @@ void TFileListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
   style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
   QStyleOptionViewItem box = opt;
   box.rect = CheckRect(option, widget);
+  if (FColors.CheckFrameBase.isValid()) box.palette.setColor(QPalette::Window, FColors.CheckFrameBase);
   box.state = (opt.state & ~(QStyle::State_On | QStyle::State_Off | QStyle::State_HasFocus)) |
               (FView->ListModel()->IsChecked(index.row()) ? QStyle::State_On : QStyle::State_Off);
   style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, painter, widget);

@@ -12,6 +12,7 @@ class TFileListView;
 struct TGridCellColors {
   QColor UncheckedBackground;
   QColor UncheckedText;
+  QColor CheckFrameBase;  // invalid: the palette's own
 };
 
 class TFileListDelegate : public QStyledItemDelegate {

@@ -77,6 +77,8 @@ TFileListView::TFileListView(TFileListModel* model, QWidget* parent) : QTableVie
   connect(model, &QAbstractItemModel::modelReset, this, changed);
   connect(model, &QAbstractItemModel::layoutChanged, this, changed);
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, changed);
+  // The frame around selected rows lies partly on their neighbours' grid lines.
+  connect(selectionModel(), &QItemSelectionModel::selectionChanged, viewport(), qOverload<>(&QWidget::update));
   connect(selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) { Q_EMIT CurrentRowChanged(current.isValid() ? current.row() : -1); });
   connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) { SortByColumnClick(column); });
@@ -187,6 +189,8 @@ void TFileListView::SetStyleColors(const QString& styleName) {
     FFooterColors = TGridFooterColors{false, ToQColor(set[sceFooterBackground]), ToQColor(set[sceFooterBorder]),
                                       ToQColor(set[sceGridHeaderText])};
   }
+  // Check boxes draw their frame a shade darker than the window: on a dark style, from the text.
+  cells.CheckFrameBase = FDarkStyle ? ToQColor(set[sceGridCellText]) : QColor();
   FDelegate->SetColors(cells);
   viewport()->update();
   if (FFooter) FFooter->update();
