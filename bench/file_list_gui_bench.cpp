@@ -11,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -64,9 +66,19 @@ std::unique_ptr<TAppWindows> StartWindow(const QTemporaryDir& dir, TBenchDialogs
   return windows;
 }
 
-int Report(const char* what, int files, qint64 ns) {
+// The process's CPU time in seconds: on a shared, loaded machine a steadier measure of the work
+// than the wall clock.
+double CpuSeconds() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+         static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
+int Report(const char* what, int files, qint64 ns, double cpu) {
   const double sec = static_cast<double>(ns) / 1e9;
-  std::printf("%s: %d files in %.3f s: %.1f files/s\n", what, files, sec, files / sec);
+  std::printf("%s: %d files in %.3f s (%.3f s CPU): %.1f files/s, %.1f files per CPU second\n", what, files, sec, cpu,
+              files / sec, files / cpu);
   return files > 0 ? 0 : 1;
 }
 
@@ -109,9 +121,10 @@ int main(int argc, char** argv) {
     TFileListModel list;
     TFileAdder adder(list, RealAnalysisTools(AppParams));
     adder.Options.FileAnalysis = faQuick;
+    const double cpu0 = CpuSeconds();
     t.start();
     adder.AddFolder(arg);
-    return Report("core Add folder", list.RowCount(), t.nsecsElapsed());
+    return Report("core Add folder", list.RowCount(), t.nsecsElapsed(), CpuSeconds() - cpu0);
   }
   QTemporaryDir dir;
   TBenchDialogs dialogs;
@@ -119,10 +132,11 @@ int main(int argc, char** argv) {
   auto windows = StartWindow(dir, dialogs);
   TFormMain* main = windows->FormMain();
   if (mode == QLatin1String("window")) {
+    const double cpu0 = CpuSeconds();
     t.start();
     main->Actions().actAddFolder->trigger();
     QApplication::processEvents();  // the last rows painted
-    return Report("window Add folder", main->FileList().RowCount(), t.nsecsElapsed());
+    return Report("window Add folder", main->FileList().RowCount(), t.nsecsElapsed(), CpuSeconds() - cpu0);
   }
   const int n = arg.toInt();
   FillRows(main->FileList(), n);

@@ -280,7 +280,9 @@ TEST_F(FileList, ADropOfTenThousandFilesKeepsTheWindowResponsive) {
   Q_EMIT M->Grid()->FilesDropped(names);
   timer.stop();
   EXPECT_EQ(M->FileList().RowCount(), 10000);
-  EXPECT_GE(ticks, 500);  // the event loop ran between every ten files
+  // The event loop ran again and again during the drop (paced so that painting takes a small
+  // share of the time), not only once at its end.
+  EXPECT_GE(ticks, 2);
   // The list shows its end and the footer its count.
   EXPECT_EQ(M->FileList().Footer(colNo), "10 000");
   EXPECT_EQ(M->Grid()->verticalScrollBar()->value(), M->Grid()->verticalScrollBar()->maximum());

@@ -239,8 +239,26 @@ void TFileListView::SyncScrollBar() {
 
 void TFileListView::SetBusyText(const QString& text) {
   if (text == FBusyText) return;
+  // Only the box changes: the rows around it need no repaint.
+  viewport()->update(BusyRect());
   FBusyText = text;
-  viewport()->update();
+  viewport()->update(BusyRect());
+}
+
+QRect TFileListView::BusyRect() const {
+  if (FBusyText.isEmpty()) return QRect();
+  const QFontMetrics fm(font());
+  const QRect text = fm.boundingRect(FBusyText).adjusted(-10, -5, 10, 5);
+  return QRect(8, viewport()->height() - text.height() - 8, text.width(), text.height()).adjusted(-1, -1, 1, 1);
+}
+
+void TFileListView::scrollContentsBy(int dx, int dy) {
+  QTableView::scrollContentsBy(dx, dy);
+  // The scrolled pixels carried the box along: it is drawn again where it belongs.
+  if (!FBusyText.isEmpty()) {
+    viewport()->update(BusyRect());
+    viewport()->update(BusyRect().translated(dx, dy));
+  }
 }
 
 void TFileListView::SortByColumnClick(int column) {
@@ -379,9 +397,7 @@ void TFileListView::PaintSelectionFrames(QPainter& p) {
 
 void TFileListView::PaintBusyText(QPainter& p) {
   if (FBusyText.isEmpty()) return;
-  const QFontMetrics fm(font());
-  const QRect text = fm.boundingRect(FBusyText).adjusted(-10, -5, 10, 5);
-  const QRect box(8, viewport()->height() - text.height() - 8, text.width(), text.height());
+  const QRect box = BusyRect().adjusted(1, 1, -1, -1);
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(palette().color(QPalette::Mid));
   p.setBrush(palette().color(QPalette::ToolTipBase));

@@ -98,12 +98,14 @@ class TFileListView : public QTableView {
   void focusOutEvent(QFocusEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void updateGeometries() override;
+  void scrollContentsBy(int dx, int dy) override;
 
  private:
   bool IsOwnRowDrag(const QMimeData* mime) const;
   void SyncScrollBar();
   void PaintSelectionFrames(QPainter& p);
   void PaintBusyText(QPainter& p);
+  QRect BusyRect() const;
 
   TFileListModel* FModel;
   TFileListDelegate* FDelegate;

@@ -1,12 +1,16 @@
 // The file list's commands: checking, removing and clearing rows, the column menus, a click
 // on a row's icon, and files dropped on the window.
 #include <QAction>
+#include <QApplication>
 #include <QDragEnterEvent>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QMenu>
 #include <QMimeData>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
+#include <memory>
 
 #include "components/platform_dialogs.h"
 #include "filelist/desktop_file_icons.h"
@@ -15,6 +19,18 @@
 #include "platform/paths.h"
 
 namespace sonarvo {
+
+namespace {
+
+constexpr qint64 kAddEventsMinMs = 50;
+constexpr qint64 kAddEventsMaxMs = 250;
+
+struct TEventPace {
+  QElapsedTimer Clock;  // since the last turn of events
+  qint64 WaitMs = 0;
+};
+
+}  // namespace
 
 void TFormMain::ConnectFileListHandlers() {
   const TMainActions& a = FActions;
@@ -62,11 +78,27 @@ void TFormMain::ConnectFileListHandlers() {
 
   CreateFileIcons();
   TAdderHooks& hooks = FAdder->Hooks;
-  hooks.UpdateInitialFolders = [this](const QString& dir) { UpdateInitialFolders(dir); };
-  hooks.ScrollToLastRow = [this] {
-    ng->scrollToBottom();
-    if (FAdding) ng->SetBusyText(QStringLiteral("Adding files... %1 on the list").arg(FFileList.RowCount()));
+  // The adding loops offer the window its events every ten files. Taken every time, a quick add
+  // spends a third of its time repainting the grid. So the window takes them again only after
+  // the add has worked twenty times as long as the last turn of events took (painting included,
+  // at least 50 ms, at most 250 ms apart): it stays responsive, and the add keeps over nine
+  // tenths of its speed on a fast machine and a loaded one alike.
+  hooks.ProcessPendingEvents = [this, pace = std::make_shared<TEventPace>()] {
+    if (pace->Clock.isValid() && pace->Clock.elapsed() < pace->WaitMs) return;
+    QElapsedTimer took;
+    took.start();
+    // The list shows its end and the count only now: scrolling blits the whole grid.
+    if (FAdding) {
+      ng->scrollToBottom();
+      ng->SetBusyText(QStringLiteral("Adding files... %1 on the list").arg(FFileList.RowCount()));
+    }
+    QApplication::processEvents();
+    pace->WaitMs = std::clamp<qint64>(took.elapsed() * 20, kAddEventsMinMs, kAddEventsMaxMs);
+    pace->Clock.start();
   };
+  hooks.UpdateInitialFolders = [this](const QString& dir) { UpdateInitialFolders(dir); };
+  // Scrolled when the window takes its events (above), and at the end of the add.
+  hooks.ScrollToLastRow = nullptr;
   // Once per turn of the event loop, not once per file: a large add would otherwise spend
   // its time recounting the list.
   hooks.RefreshControls = [this] { ng->NotifyListChanged(); };
