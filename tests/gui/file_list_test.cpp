@@ -23,33 +23,17 @@ void DragAndDrop(QWidget* target, const QPoint& at, QMimeData* mime, Qt::DropAct
   QApplication::sendEvent(target, &drop);
 }
 
-class FileList : public ::testing::Test {
+class FileList : public TShownWindowTest {
  protected:
   void Start(const QByteArray& settings = "[MAIN]\nFileAnalysis=Quick\n", const QStringList& args = {}) {
-    ASSERT_TRUE(FLayout.WriteSettings(settings));
-    FWindows = StartProgram(FLayout, FDialogs, args);
-    M = FWindows->FormMain();
-    M->show();
-    M->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(M));
+    StartShown(settings, args);
   }
-  // A copy of a test medium at rel below the temporary directory.
-  QString Copy(const QString& medium, const QString& rel) {
-    const QString to = FTmp.path() + QLatin1Char('/') + rel;
-    QDir().mkpath(QFileInfo(to).absolutePath());
-    EXPECT_TRUE(QFile::copy(MediaFile(medium), to)) << to.toStdString();
-    return to;
-  }
+  QString Copy(const QString& medium, const QString& rel) { return CopyMedium(medium, rel); }
   QStringList Names() const {
     QStringList out;
     for (int r = 0; r < M->FileList().RowCount(); ++r) out << M->FileList().Value(r, colFileName).toString().trimmed();
     return out;
   }
-  TPortableLayout FLayout;
-  QTemporaryDir FTmp;
-  TRecordingDialogs FDialogs;
-  std::unique_ptr<TAppWindows> FWindows;
-  TFormMain* M = nullptr;
 };
 
 TEST_F(FileList, AddFilesAddFolderAndLoadAndSaveAList) {

@@ -13,6 +13,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 
 #include "components/platform_dialogs.h"
@@ -113,5 +114,33 @@ inline std::unique_ptr<TAppWindows> StartProgram(const TPortableLayout& layout, 
   options.Dialogs = &dialogs;
   return std::make_unique<TAppWindows>(options);
 }
+
+// The program's main window shown and active in a portable layout of its own, with a scratch folder.
+class TShownWindowTest : public ::testing::Test {
+ protected:
+  // Writes settings first unless empty (a restart keeps those the last run saved).
+  void StartShown(const QByteArray& settings, const QStringList& args = {}) {
+    if (!settings.isEmpty()) {
+      ASSERT_TRUE(FLayout.WriteSettings(settings));
+    }
+    FWindows = StartProgram(FLayout, FDialogs, args);
+    M = FWindows->FormMain();
+    M->show();
+    M->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(M));
+  }
+  // A copy of a test medium at rel below the scratch folder.
+  QString CopyMedium(const QString& medium, const QString& rel) {
+    const QString to = FTmp.path() + QLatin1Char('/') + rel;
+    QDir().mkpath(QFileInfo(to).absolutePath());
+    EXPECT_TRUE(QFile::copy(MediaFile(medium), to)) << to.toStdString();
+    return to;
+  }
+  TPortableLayout FLayout;
+  QTemporaryDir FTmp;
+  TRecordingDialogs FDialogs;
+  std::unique_ptr<TAppWindows> FWindows;
+  TFormMain* M = nullptr;
+};
 
 }  // namespace sonarvo::test

@@ -16,17 +16,10 @@
 namespace sonarvo::test {
 namespace {
 
-class WindowCommands : public ::testing::Test {
+class WindowCommands : public TShownWindowTest {
  protected:
   void Start(const QStringList& args = {}) {
-    if (!QFile::exists(FLayout.IniName())) {
-      ASSERT_TRUE(FLayout.WriteSettings("[MAIN]\nFileAnalysis=None\n"));
-    }
-    FWindows = StartProgram(FLayout, FDialogs, args);
-    M = FWindows->FormMain();
-    M->show();
-    M->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(M));
+    StartShown(QFile::exists(FLayout.IniName()) ? QByteArray() : QByteArray("[MAIN]\nFileAnalysis=None\n"), args);
   }
   void Restart() {
     M->close();
@@ -40,17 +33,10 @@ class WindowCommands : public ::testing::Test {
     return nullptr;
   }
   QString AddFile(const QString& rel) {
-    const QString to = FTmp.path() + QLatin1Char('/') + rel;
-    QDir().mkpath(QFileInfo(to).absolutePath());
-    EXPECT_TRUE(QFile::copy(MediaFile("mono.wma"), to));
+    const QString to = CopyMedium(QStringLiteral("mono.wma"), rel);
     EXPECT_TRUE(M->FileAdder().AddToList(to, true));
     return to;
   }
-  TPortableLayout FLayout;
-  QTemporaryDir FTmp;
-  TRecordingDialogs FDialogs;
-  std::unique_ptr<TAppWindows> FWindows;
-  TFormMain* M = nullptr;
 };
 
 TEST_F(WindowCommands, EveryShortcutReachesItsCommand) {

@@ -2,29 +2,32 @@
 
 namespace sonarvo {
 
+namespace {
+
+// The panel's fields and where the clipboard keeps each.
+struct TFieldPair {
+  QString TMetadataControls::*Panel;
+  QString TTagRec::*Clip;
+};
+
+constexpr TFieldPair kFields[] = {
+    {&TMetadataControls::edTagArtist, &TTagRec::Artist},    {&TMetadataControls::edTagAlbum, &TTagRec::Album},
+    {&TMetadataControls::edTagTitle, &TTagRec::Title},      {&TMetadataControls::cbTagGenres, &TTagRec::Genre},
+    {&TMetadataControls::edTagYear, &TTagRec::Year},        {&TMetadataControls::meTagComment, &TTagRec::Comment},
+    {&TMetadataControls::edTagTrackNo, &TTagRec::TrackNo},  {&TMetadataControls::edTagTrackNo2, &TTagRec::TrackCount},
+};
+
+}  // namespace
+
 TTagRec CopyMetadataFields(const TMetadataControls& mc) {
   TTagRec rec;
   ClearTagRec(rec);
-  rec.Artist = mc.edTagArtist;
-  rec.Album = mc.edTagAlbum;
-  rec.Title = mc.edTagTitle;
-  rec.Genre = mc.cbTagGenres;
-  rec.Year = mc.edTagYear;
-  rec.Comment = mc.meTagComment;
-  rec.TrackNo = mc.edTagTrackNo;
-  rec.TrackCount = mc.edTagTrackNo2;
+  for (const TFieldPair& f : kFields) rec.*f.Clip = mc.*f.Panel;
   return rec;
 }
 
 void PasteMetadataFields(const TTagRec& rec, TMetadataControls& mc) {
-  mc.edTagArtist = rec.Artist;
-  mc.edTagAlbum = rec.Album;
-  mc.edTagTitle = rec.Title;
-  mc.cbTagGenres = rec.Genre;
-  mc.edTagYear = rec.Year;
-  mc.meTagComment = rec.Comment;
-  mc.edTagTrackNo = rec.TrackNo;
-  mc.edTagTrackNo2 = rec.TrackCount;
+  for (const TFieldPair& f : kFields) mc.*f.Panel = rec.*f.Clip;
 }
 
 void ClearMetadataFields(TMetadataControls& mc) { PasteMetadataFields(TTagRec{}, mc); }
