@@ -304,7 +304,7 @@ void TFileListView::dragEnterEvent(QDragEnterEvent* event) {
   if (IsOwnRowDrag(event->mimeData()) && FOptions.bAllowRowMoving && !IsBusy()) {
     event->setDropAction(Qt::MoveAction);
     event->accept();
-  } else if (event->mimeData()->hasUrls() && !LocalFiles(event->mimeData()).isEmpty()) {
+  } else if (event->mimeData()->hasUrls() && !IsBusy() && !LocalFiles(event->mimeData()).isEmpty()) {
     event->acceptProposedAction();
   } else {
     event->ignore();
@@ -319,7 +319,7 @@ void TFileListView::dragMoveEvent(QDragMoveEvent* event) {
     viewport()->update();
     return;
   }
-  if (event->mimeData()->hasUrls())
+  if (event->mimeData()->hasUrls() && !IsBusy())
     event->acceptProposedAction();
   else
     event->ignore();

@@ -138,7 +138,8 @@ void TFormMain::ngCellClick(int row) {
 }
 
 void TFormMain::dragEnterEvent(QDragEnterEvent* event) {
-  if (event->mimeData()->hasUrls() && !IsConverting())
+  // Not while a run or another add is going on: the drop would be lost.
+  if (event->mimeData()->hasUrls() && !IsConverting() && !FAdding)
     event->acceptProposedAction();
   else
     event->ignore();
