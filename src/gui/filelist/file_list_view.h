@@ -12,6 +12,8 @@
 #include "config/column_layout.h"
 #include "config/settings_records.h"
 
+class QScrollBar;
+
 namespace sonarvo {
 
 class TFileListModel;
@@ -113,7 +115,7 @@ class TFileListView : public QTableView {
   QList<QIcon> FImages;
   TGridFooter* FFooter = nullptr;
   QWidget* FFooterArea = nullptr;
-  class QScrollBar* FHBar = nullptr;  // below the footer, in place of the view's own
+  QScrollBar* FHBar = nullptr;  // below the footer, in place of the view's own
   TGridFooterColors FFooterColors;
   bool FDarkStyle = false;
   QString FBusyText;

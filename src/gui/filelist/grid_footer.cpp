@@ -13,6 +13,7 @@ namespace sonarvo {
 
 TGridFooter::TGridFooter(TFileListView* view, QWidget* parent) : QWidget(parent), FView(view) {
   setObjectName(QStringLiteral("ngFooter"));
+  setAccessibleName(QStringLiteral("File list totals"));
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
   QHeaderView* header = view->horizontalHeader();
   const auto repaint = [this] { update(); };
