@@ -297,6 +297,11 @@ bool LoadMediaInfoLibrary(const QString& libraryPath) {
   return true;
 }
 
+QString MediaInfoLibraryVersion(const QString& libraryPath) {
+  if (!FileExists(libraryPath) || !LoadMediaInfoLibrary(libraryPath)) return {};
+  return FromWide(g_Lib.Option(nullptr, L"Info_Version", L""));
+}
+
 void ReadMediaInfo(const QString& fileName, const QString& libraryPath, TVideoFileInfo& vfi, bool bWithReport) {
   if (!FileExists(libraryPath)) return;
   const QFileInfo fi(fileName);
