@@ -58,15 +58,22 @@ QLabel* LinkLabel(QWidget* parent, IPlatformDialogs& dialogs) {
   return l;
 }
 
-// Caption and value pairs, in rows of a grid; columns: 0 pairs at (row, 0..1), 2 at (row, 2..3).
-void AddPairs(QGridLayout* grid, QWidget* parent, int count, int perColumn, QList<QLabel*>& captions,
+// Caption and value pairs in a grid: the first fullRows pairs each take a whole row, the rest
+// fill two columns of pairs (perColumn rows in the first).
+void AddPairs(QGridLayout* grid, QWidget* parent, int count, int fullRows, int perColumn, QList<QLabel*>& captions,
               QList<QLabel*>& values) {
   for (int i = 0; i < count; ++i) {
     QLabel* value = ValueLabel(parent);
     QLabel* caption = MakeLabel(QString(), value, parent);
-    const int row = i % perColumn, col = (i / perColumn) * 2;
-    grid->addWidget(caption, row, col);
-    grid->addWidget(value, row, col + 1);
+    if (i < fullRows) {
+      grid->addWidget(caption, i, 0);
+      grid->addWidget(value, i, 1, 1, 3);
+    } else {
+      const int k = i - fullRows;
+      const int row = fullRows + k % perColumn, col = (k / perColumn) * 2;
+      grid->addWidget(caption, row, col);
+      grid->addWidget(value, row, col + 1);
+    }
     captions << caption;
     values << value;
   }
@@ -113,7 +120,7 @@ void TFormFileInfo::BuildLayout() {
 
   gbGeneralInfo = new QGroupBox(this);
   auto* general = new QGridLayout(gbGeneralInfo);
-  AddPairs(general, gbGeneralInfo, kGeneralCount, kGeneralCount, FGeneralCaptions, FGeneralValues);
+  AddPairs(general, gbGeneralInfo, kGeneralCount, kGeneralCount, 0, FGeneralCaptions, FGeneralValues);
   general->setColumnStretch(1, 1);
 
   pcInfo = new QTabWidget(this);
@@ -127,7 +134,8 @@ void TFormFileInfo::BuildLayout() {
   auto* audio = new QGridLayout(gbAudioStream);
   audio->addWidget(cbAudioStreamNo, 0, 0, 1, 1, Qt::AlignLeft);
   auto* pairs = new QGridLayout;
-  AddPairs(pairs, gbAudioStream, kAudioCount, 6, FAudioCaptions, FAudioValues);
+  // The codec's long name gets a row of its own.
+  AddPairs(pairs, gbAudioStream, kAudioCount, 1, 6, FAudioCaptions, FAudioValues);
   pairs->setColumnStretch(1, 1);
   pairs->setColumnStretch(3, 1);
   pairs->setHorizontalSpacing(10);
@@ -138,6 +146,7 @@ void TFormFileInfo::BuildLayout() {
   ngFFmpeg->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ngFFmpeg->setSelectionBehavior(QAbstractItemView::SelectItems);
   ngFFmpeg->setShowGrid(false);
+  ngFFmpeg->setWordWrap(false);
   ngFFmpeg->setTabKeyNavigation(false);
   ngFFmpeg->verticalHeader()->setVisible(false);
   ngFFmpeg->horizontalHeader()->setStretchLastSection(true);

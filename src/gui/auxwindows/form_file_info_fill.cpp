@@ -68,8 +68,10 @@ void TFormFileInfo::ClearAll() {
   FShown = TGeneralInfoTexts{};
   lblFileNameValue->clear();
   lblDirectoryValue->clear();
-  for (QLabel* l : FGeneralValues) l->clear();
-  for (QLabel* l : FAudioValues) l->clear();
+  for (QLabel* l : FGeneralValues + FAudioValues) {
+    l->clear();
+    l->setToolTip(QString());
+  }
   bFilling = true;
   cbAudioStreamNo->clear();
   cbAudioStreamNo->setEnabled(false);
@@ -126,14 +128,20 @@ void TFormFileInfo::UpdateList(const TVideoFileInfo& vfi, int audioStreamNo) {
   const QString general[] = {FShown.FileSize,           FShown.Duration,           FShown.OverallBitrate,
                              FShown.Format,             FShown.EncodedApplication, FShown.NumberOfDataStreams,
                              FShown.NumberOfAudioStreams};
-  for (int i = 0; i < FGeneralValues.size(); ++i) FGeneralValues[i]->setText(general[i]);
+  for (int i = 0; i < FGeneralValues.size(); ++i) {
+    FGeneralValues[i]->setText(general[i]);
+    FGeneralValues[i]->setToolTip(general[i]);  // a value wider than the window is read here
+  }
 
   const int stream = audioStreamNo - 1;
   if (stream >= 0 && stream < StoredAudioStreams(vfi)) {
     const TAudioStreamTexts a = GetAudioStreamTexts(vfi.AudioStreams[size_t(stream)]);
     const QString audio[] = {a.Codec,        a.Profile,    a.Bitrate,    a.Channels,  a.SamplingRate, a.BitsPerSample,
                              a.Samples,      a.VideoDelay, a.Language,   a.StreamSize, a.EncodedLibrary, a.StreamIndex};
-    for (int i = 0; i < FAudioValues.size(); ++i) FAudioValues[i]->setText(audio[i]);
+    for (int i = 0; i < FAudioValues.size(); ++i) {
+      FAudioValues[i]->setText(audio[i]);
+      FAudioValues[i]->setToolTip(audio[i]);
+    }
   }
 
   FDataStreams = GetDataStreamRows(vfi);
