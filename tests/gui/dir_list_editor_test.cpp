@@ -2,6 +2,8 @@
 // folders come from the dialog, drops and list files; a garbage list file loads nothing harmful.
 #include <QAction>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QMimeData>
 #include <QTimer>
 
@@ -105,6 +107,21 @@ TEST(DirListEditor, SelectionCommandsFoldersAndDrops) {
   EXPECT_EQ(e->Grid()->rowCount(), 3);  // only the existing folder
   e->AddDroppedFolders({sub + QLatin1Char('/')});
   EXPECT_EQ(e->Grid()->rowCount(), 3);
+
+  // A folder dropped from the file manager onto the grid.
+  const QString other = dir.filePath(QStringLiteral("other"));
+  QDir().mkpath(other);
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(other)});
+  QWidget* target = e->Grid()->viewport();
+  const QPointF at(target->width() / 2.0, target->height() / 2.0);
+  QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(at, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &drop);
+  ASSERT_EQ(e->Grid()->rowCount(), 4);
+  EXPECT_EQ(e->Grid()->item(3, TDirListTable::colItemValue)->text(), other);
 }
 
 TEST(DirListEditor, ListFilesOf120EntriesAndGarbage) {
