@@ -71,6 +71,11 @@ TEST(ToolsInfo, TheReportWithCopyAndSave) {
   EXPECT_TRUE(report.contains(QStringLiteral("\nMediaInfo\n")));
   EXPECT_TRUE(report.contains(QStringLiteral("File SHA-1: ")));
   EXPECT_FALSE(report.contains(QLatin1Char('\r')));
+  // Ctrl+A selects the whole report.
+  tools->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(tools));
+  QTest::keyClick(tools, Qt::Key_A, Qt::ControlModifier);
+  EXPECT_EQ(tools->findChild<QPlainTextEdit*>()->textCursor().selectedText().size(), report.size());
   tools->actCopyExecute();
   EXPECT_EQ(QGuiApplication::clipboard()->text(), report);
   dialogs.SaveFileAnswer = layout.Path(QStringLiteral("tools.txt"));
