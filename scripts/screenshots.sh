@@ -39,8 +39,8 @@ layout() {
     echo "LanguageIni=English.ini"
     echo "Left=0"
     echo "Top=0"
-    echo "Width=1180"
-    echo "Height=760"
+    echo "Width=${shot_width:-1180}"
+    echo "Height=${shot_height:-760}"
     echo "AcceptAllMediaFiles=1"
     echo "FileAnalysis=Full"
     echo "StyleName=$style"
@@ -79,6 +79,14 @@ shot_main() {
   layout "$dir" "$style" "fpTagExpanded=1" "fpAdditionalExpanded=1"
   session "$dir" "guiprobe screenshot '$out/$file.png' -w '$title'"
   echo "screenshots: $out/$file.png"
+}
+
+# The main window at the size of a first start (1024 x 722).
+shot_default_size() {
+  local dir="$work/default-size"
+  shot_width=1024 shot_height=722 layout "$dir" "Windows" "fpTagExpanded=1" "TagSettings=Add"
+  session "$dir" "guiprobe screenshot '$out/main-default-size.png' -w '$title'"
+  echo "screenshots: $out/main-default-size.png"
 }
 
 # The main window with the settings column folded away.
@@ -160,6 +168,7 @@ if want main; then
   shot_main "Windows" main-windows
   shot_main "Iceberg Classico" main-iceberg-classico
   shot_main "Carbon" main-carbon
+  shot_default_size
   shot_collapsed
   shot_lower_panels
 fi
