@@ -33,6 +33,9 @@ void TFormMain::ConnectActionHandlers() {
   on(a.actLoadSelectedProfile, &TFormMain::actLoadSelectedProfileExecute);
   on(a.actSetDefaultEncoderSettings, &TFormMain::actSetDefaultEncoderSettingsExecute);
   connect(FProf.cbProfileNew, &QComboBox::activated, a.actLoadSelectedProfile, &QAction::trigger);
+  // The secondary windows: options, file information, tools information, update check,
+  // About and the output directory list editor.
+  ConnectAuxWindowCommands();
 
   // Not connected yet, so these commands do nothing for now:
   // - the file list, its columns and adding files (issue 13): actAddFiles, actAddFolder,
@@ -42,9 +45,7 @@ void TFormMain::ConnectActionHandlers() {
   //   actStayOnTop, actTagCopy, actTagPaste, actTagClear, and the Help menu: actHelp,
   //   actGoToHomePage, actGoToDonation, actGoToFacebook, actGoToTwitter;
   // - the conversion's windows (issue 14): actShowProgressWindow, actShowHideFormErrors,
-  //   actShowCmdLine, actPlay, actSaveBAT;
-  // - the secondary windows (issue 15): actShowOptions, actShowHideFileInfo, actToolsInfo,
-  //   actCheckUpdate, actAbout, actEditOutputDirList.
+  //   actShowCmdLine, actPlay, actSaveBAT.
 }
 
 }  // namespace sonarvo
