@@ -37,12 +37,13 @@ void TFormMain::ConnectActionHandlers() {
   ConnectFileListHandlers();
   // Stay on top, the explore and browse commands, the web pages, the metadata clipboard.
   ConnectWindowCommands();
+  // The secondary windows: options, file information, tools information, update check,
+  // About and the output directory list editor.
+  ConnectAuxWindowCommands();
 
   // Not connected yet, so these commands do nothing for now:
   // - the conversion's windows (issue 14): actShowProgressWindow, actShowHideFormErrors,
-  //   actShowCmdLine, actPlay, actSaveBAT;
-  // - the secondary windows (issue 15): actShowOptions, actShowHideFileInfo, actToolsInfo,
-  //   actCheckUpdate, actAbout, actEditOutputDirList.
+  //   actShowCmdLine, actPlay, actSaveBAT.
 }
 
 }  // namespace sonarvo
