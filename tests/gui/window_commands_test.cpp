@@ -94,9 +94,11 @@ TEST_F(WindowCommands, EveryShortcutReachesItsCommand) {
     covered << QLatin1String(c.action);
     for (QWidget* w : QApplication::topLevelWidgets())  // a window a command opened
       if (w != M && w->isVisible()) w->hide();
+    // A hidden window hands the activation back only after a round of events.
     M->showNormal();
+    QCoreApplication::processEvents();
     M->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(M)) << c.action;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == M; })) << c.action;
   }
   // The table covers every command with a shortcut but Esc (its own tests close the window).
   for (const TMainActionDef& d : MainActionDefs())
