@@ -36,7 +36,7 @@ layout() {
   for d in lang styles profiles data; do cp -r "$build/bin/$d" "$dir/"; done
   {
     echo "[MAIN]"
-    echo "LanguageIni=English.ini"
+    echo "LanguageIni=${shot_lang:-English.ini}"
     echo "Left=0"
     echo "Top=0"
     echo "Width=${shot_width:-1180}"
@@ -81,12 +81,16 @@ shot_main() {
   echo "screenshots: $out/$file.png"
 }
 
-# The main window at the size of a first start (1024 x 722).
+# The main window at the size of a first start (1024 x 722), in English and in the longer
+# German captions.
 shot_default_size() {
-  local dir="$work/default-size"
-  shot_width=1024 shot_height=722 layout "$dir" "Windows" "fpTagExpanded=1" "TagSettings=Add"
-  session "$dir" "guiprobe screenshot '$out/main-default-size.png' -w '$title'"
-  echo "screenshots: $out/main-default-size.png"
+  local lang file
+  for lang in English German; do
+    file=main-default-size$([ "$lang" = English ] || echo "-${lang,,}")
+    shot_width=1024 shot_height=722 shot_lang=$lang.ini layout "$work/$file" "Windows" "fpTagExpanded=1" "TagSettings=Add"
+    session "$work/$file" "guiprobe screenshot '$out/$file.png' -w '$title'"
+    echo "screenshots: $out/$file.png"
+  done
 }
 
 # The main window with the settings column folded away.
