@@ -164,7 +164,7 @@ TEST_F(Cli, CtrlCAbortsAndExitsWith130) {
       ++sent;
     }
   };
-  const uint32_t code = Run({a, b, "-FFMPEG=" SONARVO_EMIT_BYTES});
+  const uint32_t code = Run({a, b, "-FFMPEG=" SONARVO_EMIT_BYTES, "-JOBS=1"});
   RunnerHooks = saved;
   EXPECT_EQ(code, 130u) << out.join('\n').toStdString();
   EXPECT_TRUE(out.join('\n').contains("\tAborted"));
@@ -189,7 +189,7 @@ TEST_F(Cli, TwoQuickCtrlCsStillAbort) {
     }
     if (t.elapsed() > 15000 && pid != 0) ::kill(pid, SIGKILL);  // the abort was lost
   };
-  const uint32_t code = Run({a, b, "-FFMPEG=" SONARVO_EMIT_BYTES});
+  const uint32_t code = Run({a, b, "-FFMPEG=" SONARVO_EMIT_BYTES, "-JOBS=1"});
   RunnerHooks = saved;
   EXPECT_EQ(code, 130u) << out.join('\n').toStdString();
   EXPECT_TRUE(out.join('\n').contains("\tAborted"));

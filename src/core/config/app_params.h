@@ -30,6 +30,9 @@ struct TListFileRec {
   QString ItemValue;
 };
 
+// The most jobs at once that the ParallelJobs setting and -JOBS name; 0 there means Auto.
+constexpr int kMaxParallelJobs = 16;
+
 struct TRunParams {
   bool bAutoConvert = false;
   bool bAutoClose = false;

@@ -25,8 +25,6 @@ class TConsoleGroup;
 struct TRunJob;
 struct TRunContext;
 
-// The most jobs the ParallelJobs setting and -JOBS name; 0 there means Auto.
-constexpr int kMaxParallelJobs = 16;
 // How many jobs a run keeps going: -JOBS when given, else the ParallelJobs setting; Auto (0)
 // is the number of processors this program may run on.
 int ParallelJobCount(const TAppParams& ap);
