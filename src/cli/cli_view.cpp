@@ -133,8 +133,7 @@ void TCliView::SetProgressDetails(const QString& time, const QString& /*size*/, 
 void TCliView::SetParallelJobs(int count) { FParallel = count > 1; }
 
 void TCliView::SetRunningJobs(const QList<TRunningJob>& jobs) {
-  FJobs = jobs;
-  DrawLive();
+  FJobs = jobs;  // drawn with the run's progress, which follows at once
 }
 
 void TCliView::SetRunProgress(const TRunProgress& progress) {
