@@ -50,7 +50,8 @@ TRunProgress TRunProgressMeter::Progress(int64_t nowMs) const {
     if (j.bFinished) {
       ++p.FinishedJobs;
       p.DoneMs += j.DurationMs;  // nothing of it is left to do, whatever became of it
-      if (j.bConverted) converted += j.DurationMs;
+      // What a failed job converted before it ended still tells how fast the machine is.
+      converted += j.bConverted ? j.DurationMs : j.DoneMs;
     } else {
       if (j.bRunning) ++p.RunningJobs;
       p.DoneMs += j.DoneMs;

@@ -22,7 +22,8 @@ class TRunProgressMeter {
   // Media converted so far by a running job.
   void SetDone(int job, int64_t ms);
   // The job has ended: bConverted counts its whole duration as converted (a successful job);
-  // otherwise (failed, skipped, aborted) it only leaves the part still to do.
+  // otherwise (failed, skipped, aborted) only what it converted before counts for the speed.
+  // Either way nothing of it is left to do.
   void Finish(int job, bool bConverted);
 
   // Speed and time left are known once the run has converted some media for a second.
