@@ -136,7 +136,8 @@ void TConversionRun::OnConsoleLine() {
   ForceEndIfRequested();
   const TFFmpegProgress p = ParseFFmpegProgress(ConsoleOutput, DurationSec);
   if (p.bFrozen) return;
-  if (p.ElapsedSec > 0) FMeter.SetDone(FCurrentMeterJob, p.ElapsedSec * 1000);
+  // The analysis's lines come here too, while the list still holds the last job's progress.
+  if (FJobFFmpegRuns && p.ElapsedSec > 0) FMeter.SetDone(FCurrentMeterJob, p.ElapsedSec * 1000);
   ReportRunProgress(false);
   if (p.Percent > 0) {
     FView.SetProgressBar(p.Percent);
@@ -245,12 +246,15 @@ TConversionRun::TJobResult TConversionRun::ConvertJob(TRunJob& job, const QStrin
   if (!Aborting()) {
     const QStringList args = TempOutputArgs(job, reason);
     if (!job.Temp.isEmpty()) {
+      FJobFFmpegRuns = true;
       try {
         exitCode = RunConsoleProcess(ffmpeg, args, &ConsoleOutput);
       } catch (const EOSError&) {
+        FJobFFmpegRuns = false;
         QFile::remove(job.Temp);
         throw;
       }
+      FJobFFmpegRuns = false;
       bRan = true;
     }
   }

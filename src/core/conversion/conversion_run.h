@@ -184,6 +184,7 @@ class TConversionRun {
   QElapsedTimer FRunClock;
   qint64 FLastProgressMs = -1;
   int FCurrentMeterJob = -1;         // the sequential run's current job
+  bool FJobFFmpegRuns = false;       // its conversion (not its analysis) is running
   TProtectedFiles FProtected;  // every input and list of the current run
 };
 

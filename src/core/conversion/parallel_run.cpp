@@ -154,6 +154,8 @@ bool TConversionRun::RunParallel(TRunContext& ctx, TRunSummary& summary) {
     return list;
   };
 
+  FView.SetProgressStatus(Texts.PleaseWait, 0);
+  FView.SetProgressStatusNormal();
   try {
     for (;;) {
       bool bChanged = false;
