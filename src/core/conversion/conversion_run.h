@@ -157,6 +157,9 @@ class TConversionRun {
   // Media duration of a row's job before its input is analysed (the list's, the time range).
   int64_t EstimatedJobMs(int row, TRunContext& ctx);
   void ReportRunProgress(bool bNow);
+  // The bar, status line, application title and caption at a percentage of the job (one at a
+  // time) or of the run (several at once).
+  void ShowPercent(int percent);
 
   // false: an early exit (warning shown); the caller cleans up.
   bool RunSequential(TRunContext& ctx, TRunSummary& summary);

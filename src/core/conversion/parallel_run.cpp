@@ -30,12 +30,6 @@ struct TPendingLog {
   TConversionRun::TLogEntries Entries;
 };
 
-QString JobTimeText(const QString& time, int64_t durationSec) {
-  if (time.isEmpty()) return QString();
-  return time + QStringLiteral(" / ") +
-         MsToTimeStr(static_cast<int32_t>(std::clamp<int64_t>(durationSec * 1000, 0, INT32_MAX)), true);
-}
-
 // The group is the run's only while the run goes on, however it is left.
 class TGroupGuard {
  public:
@@ -109,21 +103,7 @@ void TConversionRun::ShowRunningJobs(const QList<TRunJob*>& jobs, bool bNow) {
   const TRunProgress p = FMeter.Progress(now);
   FView.SetRunProgress(p);
   // The single-job lines show the whole run.
-  if (p.Percent > 0) {
-    FView.SetProgressBar(p.Percent);
-    FView.SetProgressStatus(QStringLiteral("%1 %2 / %3  ::::  %4 %5 %")
-                                .arg(Texts.ConvertingFile)
-                                .arg(CurrentJobNo)
-                                .arg(TotalJobs)
-                                .arg(Texts.ConversionComplete)
-                                .arg(p.Percent),
-                            0);
-    FView.SetProgressStatusNormal();
-    FView.SetApplicationTitle(
-        QStringLiteral("%1 / %2  ::::  %3% %4").arg(CurrentJobNo).arg(TotalJobs).arg(p.Percent).arg(APP_TITLE));
-    FView.SetProgressCaption(
-        QStringLiteral("%1 %2% (%3 / %4)").arg(Texts.lblProgress).arg(p.Percent).arg(CurrentJobNo).arg(TotalJobs));
-  }
+  if (p.Percent > 0) ShowPercent(p.Percent);
   const auto clock = [](int64_t ms) {
     return MsToTimeStr(static_cast<int32_t>(std::clamp<int64_t>(ms, 0, INT32_MAX)), true);
   };

@@ -50,6 +50,10 @@ struct TRunContext {
   TBatchScript Script;
 };
 
+// A job's time line: "00:00:32.65 / 00:03:10" (FFmpeg's time / the job's duration); empty
+// while FFmpeg has given no time.
+QString JobTimeText(const QString& time, int64_t durationSec);
+
 // An input's access and modification times, and the same written to another file (a birth
 // time cannot be set on Linux).
 bool ReadFileTimes(const QString& path, TFileTimes& t);
