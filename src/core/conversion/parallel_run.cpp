@@ -184,7 +184,8 @@ bool TConversionRun::RunParallel(TRunContext& ctx, TRunSummary& summary) {
       }
 
       for (auto it = active.begin(); it != active.end();) {
-        if ((*it)->State != TRunJob::jsDone) {
+        // A stopped job's analysis still writes into the job until it has been reaped.
+        if ((*it)->State != TRunJob::jsDone || group.IsRunning((*it)->ChildId)) {
           ++it;
           continue;
         }
@@ -196,8 +197,8 @@ bool TConversionRun::RunParallel(TRunContext& ctx, TRunSummary& summary) {
 
       for (const TConsoleGroup::TExit& e : group.Wait(kWaitMs)) {
         const auto it = std::find_if(active.begin(), active.end(), [&](const auto& j) { return j->ChildId == e.Id; });
-        if (it == active.end()) continue;  // a later row's analysis, ended because the run stops
-        TRunJob& job = **it;
+        if (it == active.end()) continue;
+        TRunJob& job = **it;  // (a job the run stopped before it was named only ends here)
         job.ChildId = 0;
         if (job.State == TRunJob::jsAnalysing) {
           CompleteVideoFileInfo(job.Console, job.Info, false);
