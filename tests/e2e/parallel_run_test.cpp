@@ -258,3 +258,25 @@ TEST_F(ParallelRun, FewerRowsThanJobs) {
 }
 
 }  // namespace
+
+namespace {
+
+// A shell script is the same whatever the number of jobs: one command after another.
+TEST_F(ParallelRun, TheShellScriptIsTheSequentialOne) {
+  Add(Copy("mono.wma", "x y.wma"));
+  Add(Copy("tagged.wma", "b.wma"));
+  Add(Copy("video.wmv", "b.wmv"));
+  QList<QByteArray> scripts;
+  for (const int jobs : {1, 3}) {
+    Jobs(jobs);
+    const QString script = tmp.path() + QStringLiteral("/convert%1.sh").arg(jobs);
+    ASSERT_TRUE(Run(true, script).bScriptSaved);
+    scripts << test::ReadFile(script);
+  }
+  EXPECT_EQ(scripts[1], scripts[0]);
+  EXPECT_EQ(scripts[0].count("\"$ffmpeg\""), 3);
+  EXPECT_EQ(view.parallelJobs, 0);  // nothing converts
+  EXPECT_EQ(test::FilesIn(tmp.path() + "/in"), (QStringList{"b.wma", "b.wmv", "x y.wma"}));
+}
+
+}  // namespace
