@@ -7,33 +7,34 @@
 
 namespace {
 
-// Suites of their own: a fixture class is one suite's, whichever file uses it.
-class CliJobs : public Cli {};
+// A suite of its own: a fixture class is one suite's, whichever file uses it.
 class CliJobsDisk : public CliDisk {};
 
-TEST_F(CliJobs, CtrlCEndsEveryRunningJob) {
+TEST_F(CliJobsDisk, CtrlCEndsEveryRunningJob) {
   const QString a = Copy("mono.wma", "a.wma");
   const QString b = Copy("mono.wma", "b.wma");
   const QString c = Copy("mono.wma", "c.wma");
-  QElapsedTimer t;
-  t.start();
+  // Conversions that ignore "q", each marking its start.
+  const QString ignoresQ =
+      Shim("ffmpeg-ignores-q", QStringLiteral("touch '%1/started-'$$; exec '%2' \"$@\"").arg(tmp.path(), SONARVO_EMIT_BYTES));
   bool sent = false;
   const TRunnerHooks saved = RunnerHooks;
   RunnerHooks.ProcessPendingEvents = [&] {
-    // The stand-in FFmpeg ignores "q": one Ctrl+C aborts both jobs, the abort timer ends them.
-    if (!sent && t.elapsed() > 800 && RunningProcess.ProcessId != 0) {
+    // One Ctrl+C once both jobs convert: it aborts both, the abort timer then ends them.
+    const bool bBoth = QDir(tmp.path()).entryList({"started-*"}, QDir::Files).size() == 2;
+    if (!sent && bBoth && RunningProcess.ProcessId != 0) {
       ::kill(static_cast<pid_t>(RunningProcess.ProcessId), SIGINT);
       sent = true;
     }
   };
-  const uint32_t code = Run({a, b, c, "-FFMPEG=" SONARVO_EMIT_BYTES, "-JOBS=2"});
+  const uint32_t code = Run({a, b, c, "-FFMPEG=" + ignoresQ, "-JOBS=2"});
   RunnerHooks = saved;
   const QString text = out.join('\n');
   EXPECT_EQ(code, 130u) << text.toStdString();
   EXPECT_TRUE(text.contains(a + "\t") && text.contains(b + "\t")) << text.toStdString();
   EXPECT_EQ(text.count("\tAborted"), 2);
   EXPECT_FALSE(text.contains(c + "\t"));  // the third job never started
-  EXPECT_EQ(test::FilesIn(tmp.path()), (QStringList{"a.wma", "b.wma", "c.wma"}));
+  EXPECT_EQ(QDir(tmp.path()).entryList({"*.mp3", ".*.part.mp3"}, QDir::Files | QDir::Hidden), QStringList());
 }
 
 // Three outputs of about 200 KB at once into 300 KB: the jobs that could not write fail with
