@@ -13,6 +13,8 @@ packages=(
   qt6-qpa-plugins libqt6svg6 qt6-svg-dev adwaita-icon-theme fonts-dejavu-core
   # looking at the windows: Xvfb, accessibility bus, screenshots (scripts/screenshots.sh)
   xvfb xdotool imagemagick dbus at-spi2-core python3-gi gir1.2-atspi-2.0
+  # the start-up benchmark (xev)
+  x11-utils
   # the icon's PNG sizes; checking the installed desktop entry and metainfo; building the .deb
   librsvg2-bin desktop-file-utils appstream dpkg-dev file
 )

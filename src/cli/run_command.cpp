@@ -14,27 +14,16 @@
 #include "config/settings_file.h"
 #include "conversion/console_runner.h"
 #include "conversion/conversion_run.h"
-#include "conversion/metadata_tags.h"
+#include "filelist/analysis_tools.h"
 #include "filelist/file_adder.h"
 #include "filelist/file_list_model.h"
 #include "mainwindow/run_params.h"
-#include "media/banner_parser.h"
-#include "media/ffprobe_report.h"
-#include "media/mediainfo_reader.h"
 
 namespace sonarvo {
 
 namespace {
 
 void OnInterrupt(int) { g_InterruptCount = g_InterruptCount + 1; }
-
-TAnalysisTools RealAnalysisTools(TAppParams& ap) {
-  return {[&ap](const QString& f, TVideoFileInfo& v) { ReadMediaInfo(f, ap.MediaInfoDll, v, false); },
-          [&ap](const QString& f, TVideoFileInfo& v) { GetVideoFileInfo(f, FindFFmpeg(ap), v); },
-          [&ap](const QString& f, TVideoFileInfo& v) { ReadMediaChapters(f, FindFFprobe(ap), v); },
-          [](const QString& f, TTagRec& r) { return ReadTags(f, r); }};
-}
-
 
 // Bytes that are not printable ASCII as \xNN, so that a name that is not UTF-8 can be shown.
 QString EscapedBytes(const QByteArray& bytes) {

@@ -1,0 +1,178 @@
+#!/usr/bin/env bash
+# Screenshots of the desktop program for looking at it as a user would: starts the built
+# program under Xvfb (through guiprobe's gui-session) with the test media on its list and
+# saves PNGs into docs/screenshots/.
+#
+#   bash scripts/screenshots.sh [BUILD_DIR]      (default: build; build it first)
+#   SONARVO_SHOTS=secondary bash scripts/screenshots.sh   (only the secondary windows)
+#
+# Each shot runs a fresh copy of the program in a temporary portable layout, so the build
+# tree's own settings are never touched. To add a window, add a shot_* function below and
+# call it from the list at the end.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+guiprobe_dir=${GUIPROBE_DIR:-/work/shared/tools/guiprobe}
+out=$root/docs/screenshots
+title='Sonarvo 1.4  [64-bit]'
+
+if [ ! -x "$build/bin/sonarvo" ]; then
+  echo "screenshots: $build/bin/sonarvo is missing; build first (cmake --build $build)" >&2
+  exit 2
+fi
+media=$build/media
+bash "$root/tests/fixtures/make_media.sh" "$media" >/dev/null
+mkdir -p "$out"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# A portable copy of the program with a settings file of our own.
+#   layout DIR STYLE [extra INI lines...]
+layout() {
+  local dir=$1 style=$2
+  shift 2
+  mkdir -p "$dir"
+  cp "$build/bin/sonarvo" "$dir/"
+  for d in lang styles profiles data; do cp -r "$build/bin/$d" "$dir/"; done
+  {
+    echo "[MAIN]"
+    echo "LanguageIni=English.ini"
+    echo "Left=0"
+    echo "Top=0"
+    echo "Width=${shot_width:-1180}"
+    echo "Height=${shot_height:-760}"
+    echo "AcceptAllMediaFiles=1"
+    echo "FileAnalysis=Full"
+    echo "StyleName=$style"
+    for line in "$@"; do echo "$line"; done
+  } >"$dir/Sonarvo.ini"
+}
+
+# The list the shots show: a few of the test media, in a fixed order.
+media_args=("$media/tagged.wma" "$media/mono.wma" "$media/video.wmv" "$media/plain.asf" "$media/with blank.wma"
+            "$media/tagged.mp3" "$media/chapters.m4a")
+
+# Runs the program of DIR inside a private X session and calls the shot commands there.
+#   session DIR COMMANDS...   (COMMANDS is run with the session's environment, $title set)
+session() {
+  local dir=$1
+  shift
+  cat >"$work/inside.sh" <<INSIDE
+#!/usr/bin/env bash
+set -euo pipefail
+export PATH="$guiprobe_dir:\$PATH"
+"$dir/sonarvo" $(printf '%q ' "${media_args[@]}") >"$dir/stdout.log" 2>&1 &
+pid=\$!
+guiprobe wait-window '$title' 60 >/dev/null
+sleep 1.5   # let analysis results and the style settle
+$*
+guiprobe close '$title' >/dev/null || kill \$pid
+wait \$pid || true
+INSIDE
+  chmod +x "$work/inside.sh"
+  "$guiprobe_dir/gui-session" --screen 1280x800x24 -- "$work/inside.sh"
+}
+
+# The main window in one style.   shot_main STYLE FILE
+shot_main() {
+  local style=$1 file=$2 dir="$work/$2"
+  layout "$dir" "$style" "fpTagExpanded=1" "fpAdditionalExpanded=1"
+  session "$dir" "guiprobe screenshot '$out/$file.png' -w '$title'"
+  echo "screenshots: $out/$file.png"
+}
+
+# The main window at the size of a first start (1024 x 722).
+shot_default_size() {
+  local dir="$work/default-size"
+  shot_width=1024 shot_height=722 layout "$dir" "Windows" "fpTagExpanded=1" "TagSettings=Add"
+  session "$dir" "guiprobe screenshot '$out/main-default-size.png' -w '$title'"
+  echo "screenshots: $out/main-default-size.png"
+}
+
+# The main window with the settings column folded away.
+shot_collapsed() {
+  local dir="$work/collapsed"
+  layout "$dir" "Windows" "RightPanelCollapsed=1"
+  session "$dir" "guiprobe screenshot '$out/main-collapsed.png' -w '$title'"
+  echo "screenshots: $out/main-collapsed.png"
+}
+
+# The panels that the default layout leaves below the fold.
+shot_lower_panels() {
+  local dir="$work/lower"
+  layout "$dir" "Luna" "fpOutputExpanded=0" "fpProfileExpanded=0" "fpAudioExpanded=0" "fpAdditionalExpanded=1" \
+    "fpTagExpanded=1" "TagSettings=Add"
+  session "$dir" "guiprobe screenshot '$out/main-additional-metadata.png' -w '$title'"
+  echo "screenshots: $out/main-additional-metadata.png"
+}
+
+# The secondary windows in one style: options, file information, tools information, the update
+# check (against a version file served from 127.0.0.1 that announces 1.5), About and the
+# output directory list editor.   shot_secondary STYLE SUFFIX
+shot_secondary() {
+  local style=$1 suffix=$2 dir="$work/secondary-$2" port server
+  mkdir -p "$dir/www"
+  printf '[VersionInfo]\nLastVersion=1.5\nReleaseDate=2020.03.14\n' >"$dir/www/version.ini"
+  port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  python3 -m http.server "$port" --bind 127.0.0.1 --directory "$dir/www" >/dev/null 2>&1 &
+  server=$!
+  layout "$dir" "$style" "UpdateURL=http://127.0.0.1:$port/version.ini" "OutDirMode=CUSTOM" "OutDir=/home/me/Music"
+  printf ';Encoding: UTF-8\n[Item_01]\nActive=1\nValue=[/home/me/Music]\n\n[Item_02]\nActive=1\nValue=[/home/me/Converted]\n\n[Item_03]\nActive=0\nValue=[/media/usb/Audio books]\n' \
+    >"$dir/data/directories.ini"
+  cat >"$work/secondary.sh" <<SHOTS
+#!/usr/bin/env bash
+set -euo pipefail
+main='$title'
+shoot() {  # shoot TITLE FILE: waits for the window, saves it, closes it with Esc
+  guiprobe wait-window "\$1" 20 >/dev/null
+  sleep \${3:-0.8}
+  guiprobe screenshot "$out/\$2-$suffix.png" -w "\$1"
+  echo "screenshots: $out/\$2-$suffix.png"
+  guiprobe key "\$1" Escape
+  guiprobe wait-window "\$1" 10 --gone >/dev/null || true
+}
+guiprobe key "\$main" F12
+shoot 'Options' options
+guiprobe key "\$main" F10
+shoot 'File properties' file-info 2.5
+guiprobe key "\$main" ctrl+shift+i
+shoot 'Tools info' tools-info
+guiprobe key "\$main" ctrl+shift+u
+shoot 'Check for updates' check-update 3
+guiprobe key "\$main" ctrl+shift+F1
+shoot 'About' about
+guiprobe click sonarvo 'push button' -r '^Edit output directory list' >/dev/null
+shoot 'Directories' directory-list
+SHOTS
+  session "$dir" "bash '$work/secondary.sh'"
+  kill "$server" 2>/dev/null || true
+  wait "$server" 2>/dev/null || true
+}
+
+if [ "${SONARVO_ALL_STYLES:-0}" = "1" ]; then
+  # Every shipped style, for a look at each (not kept in docs/).
+  out=$work/all-styles-out
+  mkdir -p "$out"
+  for vsf in "$build"/bin/styles/*.vsf; do
+    name=$(sed -n 's/^Name=//p' "$vsf" | tr -d '\r')
+    shot_main "$name" "style-$(echo "$name" | tr ' A-Z' '-a-z')"
+  done
+  mkdir -p "${SONARVO_ALL_STYLES_DIR:-/tmp/sonarvo-styles}"
+  cp "$out"/*.png "${SONARVO_ALL_STYLES_DIR:-/tmp/sonarvo-styles}/"
+  exit 0
+fi
+
+# SONARVO_SHOTS="main secondary" takes only some of the groups (default: all).
+want() { [ -z "${SONARVO_SHOTS:-}" ] || [[ " $SONARVO_SHOTS " == *" $1 "* ]]; }
+if want main; then
+  shot_main "Windows" main-windows
+  shot_main "Iceberg Classico" main-iceberg-classico
+  shot_main "Carbon" main-carbon
+  shot_default_size
+  shot_collapsed
+  shot_lower_panels
+fi
+if want secondary; then
+  shot_secondary "Windows" light
+  shot_secondary "Carbon" dark
+fi

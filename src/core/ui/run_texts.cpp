@@ -1,0 +1,26 @@
+#include "ui/run_texts.h"
+
+namespace sonarvo {
+
+TRunTexts RunTextsFromStrings(const TAppStrings& s) {
+  TRunTexts t;
+  t.Error = s.Main.Error;
+  t.Aborted = s.Main.Aborted;
+  t.Close = s.Main.Close;
+  t.Abort = s.Main.Abort;
+  t.PleaseWait = s.Main.PleaseWait;
+  t.CantCreateDirectory = s.Main.CantCreateDirectory;
+  t.Errors = s.Main.Errors;
+  t.ProgressCaption = s.Progress.Caption;
+  t.ConvertingFile = s.Progress.ConvertingFile;
+  t.ConversionComplete = s.Progress.Conversion_Complete;
+  t.lblProgress = s.Progress.lblProgress;
+  t.FFmpegNotExists = s.Main.FFmpegNotExists;
+  t.Auto = s.Main.Auto;
+  t.Skipped = s.Main.Skipped;
+  t.OKOverwritten = s.Main.OK_Overwritten;
+  t.OKRenamed = s.Main.OK_Renamed;
+  return t;
+}
+
+}  // namespace sonarvo

@@ -1,0 +1,61 @@
+#include "components/platform_dialogs.h"
+
+#include <QDesktopServices>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QRegularExpression>
+
+namespace sonarvo {
+
+namespace {
+
+class TSystemDialogs final : public IPlatformDialogs {
+ public:
+  void Warning(QWidget* parent, const QString& title, const QString& text) override {
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent);
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    box.exec();
+  }
+  bool Confirm(QWidget* parent, const QString& title, const QString& text) override {
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+  }
+  QString GetOpenFileName(QWidget* parent, const QString& dir, const QString& filter) override {
+    return QFileDialog::getOpenFileName(parent, QString(), dir, filter);
+  }
+  QStringList GetOpenFileNames(QWidget* parent, const QString& dir, const QString& filter) override {
+    return QFileDialog::getOpenFileNames(parent, QString(), dir, filter);
+  }
+  QString GetSaveFileName(QWidget* parent, const QString& dir, const QString& filter,
+                          const QString& defaultSuffix) override {
+    QFileDialog dlg(parent, QString(), dir, filter);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setDefaultSuffix(defaultSuffix);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return QString();
+    return dlg.selectedFiles().constFirst();
+  }
+  QString GetExistingDirectory(QWidget* parent, const QString& dir) override {
+    return QFileDialog::getExistingDirectory(parent, QString(), dir);
+  }
+  bool OpenUrl(const QUrl& url) override { return QDesktopServices::openUrl(url); }
+};
+
+}  // namespace
+
+IPlatformDialogs& SystemDialogs() {
+  static TSystemDialogs dialogs;
+  return dialogs;
+}
+
+QString DialogFilter(const QString& description, const QString& patterns) {
+  static const QRegularExpression kOwnPatterns(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
+  QString d = description;
+  d.remove(kOwnPatterns);
+  if (d.trimmed().isEmpty()) d = patterns;
+  return QStringLiteral("%1 (%2)").arg(d.trimmed(), QString(patterns).replace(QLatin1Char(';'), QLatin1Char(' ')));
+}
+
+}  // namespace sonarvo

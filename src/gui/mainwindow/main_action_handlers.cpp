@@ -1,0 +1,51 @@
+// The one place where the main window's commands are connected to what they do.
+#include <QAction>
+#include <QComboBox>
+
+#include "config/profile_combo.h"
+#include "mainwindow/form_main.h"
+
+namespace sonarvo {
+
+void TFormMain::ConnectActionHandlers() {
+  const TMainActions& a = FActions;
+  const auto on = [this](QAction* act, void (TFormMain::*handler)()) {
+    connect(act, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+  };
+
+  // Start-up, shutdown, tray.
+  on(a.actConvert, &TFormMain::actConvertExecute);
+  on(a.actExit, &TFormMain::actExitExecute);
+  on(a.actEsc, &TFormMain::actEscExecute);
+  on(a.actMinimizeToTray, &TFormMain::actMinimizeToTrayExecute);
+  on(a.actShowHideMainWindow, &TFormMain::actShowHideMainWindowExecute);
+  // Settings column.
+  on(a.actShowHideSettingsPanel, &TFormMain::actShowHideSettingsPanelExecute);
+  on(a.actPanelsExpand, &TFormMain::actPanelsExpandExecute);
+  on(a.actPanelsCollapse, &TFormMain::actPanelsCollapseExecute);
+  connect(a.actPanels_ShowOutput, &QAction::triggered, this, [this] { ShowOnlyPanel(0); });
+  connect(a.actPanels_ShowProfile, &QAction::triggered, this, [this] { ShowOnlyPanel(1); });
+  connect(a.actPanels_ShowAudio, &QAction::triggered, this, [this] { ShowOnlyPanel(2); });
+  connect(a.actPanels_ShowAdditional, &QAction::triggered, this, [this] { ShowOnlyPanel(3); });
+  // Profiles.
+  on(a.actLoadProfile, &TFormMain::actLoadProfileExecute);
+  on(a.actSaveProfile, &TFormMain::actSaveProfileExecute);
+  on(a.actLoadSelectedProfile, &TFormMain::actLoadSelectedProfileExecute);
+  on(a.actSetDefaultEncoderSettings, &TFormMain::actSetDefaultEncoderSettingsExecute);
+  connect(FProf.cbProfileNew, &QComboBox::activated, a.actLoadSelectedProfile, &QAction::trigger);
+  // The secondary windows: options, file information, tools information, update check,
+  // About and the output directory list editor.
+  ConnectAuxWindowCommands();
+
+  // Not connected yet, so these commands do nothing for now:
+  // - the file list, its columns and adding files (issue 13): actAddFiles, actAddFolder,
+  //   actRemoveChecked, actClearFileList, actCheckAll, actUncheckAll, actInvertSelection,
+  //   actCheckSelected, actUncheckSelected, actLoadFileList, actSaveFileList,
+  //   actExploreDirectory, the column actions, actBrowseOutDir, actExploreOutDir,
+  //   actStayOnTop, actTagCopy, actTagPaste, actTagClear, and the Help menu: actHelp,
+  //   actGoToHomePage, actGoToDonation, actGoToFacebook, actGoToTwitter;
+  // - the conversion's windows (issue 14): actShowProgressWindow, actShowHideFormErrors,
+  //   actShowCmdLine, actPlay, actSaveBAT.
+}
+
+}  // namespace sonarvo

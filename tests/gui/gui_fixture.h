@@ -1,0 +1,97 @@
+#pragma once
+// The program started in a temporary portable layout (the shipped languages, styles and
+// profiles beside it), with dialogs that answer from the test instead of a person.
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <memory>
+
+#include "components/platform_dialogs.h"
+#include "mainwindow/app_windows.h"
+#include "mainwindow/form_main.h"
+#include "test_util.h"
+
+namespace sonarvo::test {
+
+class TRecordingDialogs : public IPlatformDialogs {
+ public:
+  QStringList Warnings;
+  int Confirms = 0;
+  bool ConfirmAnswer = false;
+  QString OpenFileAnswer;
+  QString SaveFileAnswer;
+  QString LastDir;
+  QString LastFilter;
+  QList<QUrl> Opened;
+
+  void Warning(QWidget*, const QString&, const QString& text) override { Warnings << text; }
+  bool Confirm(QWidget*, const QString&, const QString&) override {
+    ++Confirms;
+    return ConfirmAnswer;
+  }
+  QString GetOpenFileName(QWidget*, const QString& dir, const QString& filter) override {
+    LastDir = dir;
+    LastFilter = filter;
+    return OpenFileAnswer;
+  }
+  QStringList GetOpenFileNames(QWidget*, const QString& dir, const QString& filter) override {
+    LastDir = dir;
+    LastFilter = filter;
+    return OpenFileAnswer.isEmpty() ? QStringList() : QStringList{OpenFileAnswer};
+  }
+  QString GetSaveFileName(QWidget*, const QString& dir, const QString& filter, const QString&) override {
+    LastDir = dir;
+    LastFilter = filter;
+    return SaveFileAnswer;
+  }
+  QString GetExistingDirectory(QWidget*, const QString& dir) override {
+    LastDir = dir;
+    return QString();
+  }
+  bool OpenUrl(const QUrl& url) override {
+    Opened << url;
+    return true;
+  }
+};
+
+// A portable layout in a temporary directory: lang/, styles/, profiles/ and data/ as shipped.
+class TPortableLayout {
+ public:
+  TPortableLayout() {
+    for (const char* sub : {"lang", "styles", "profiles", "data"}) {
+      const QDir from(QStringLiteral(SONARVO_BIN_DIR) + QLatin1Char('/') + QLatin1String(sub));
+      QDir().mkpath(Path(QLatin1String(sub)));
+      for (const QString& f : from.entryList(QDir::Files))
+        QFile::copy(from.filePath(f), Path(QLatin1String(sub)) + QLatin1Char('/') + f);
+    }
+  }
+  QString Dir() const { return FDir.path(); }
+  QString Path(const QString& rel) const { return FDir.path() + QLatin1Char('/') + rel; }
+  QString IniName() const { return Path(QStringLiteral("Sonarvo.ini")); }
+  QString LastProfile() const { return Path(QStringLiteral("profiles/__Last.ini")); }
+  bool WriteSettings(const QByteArray& text) const { return WriteFile(IniName(), text); }
+
+ private:
+  QTemporaryDir FDir;
+};
+
+// Creates the ten windows as the program does at start.
+inline std::unique_ptr<TAppWindows> StartProgram(const TPortableLayout& layout, TRecordingDialogs& dialogs,
+                                                 const QStringList& args = {},
+                                                 QLocale::Language language = QLocale::English) {
+  TStartupOptions options;
+  options.ExeDir = layout.Dir();
+  options.Arguments = args;
+  options.SystemLanguage = language;
+  options.Dialogs = &dialogs;
+  return std::make_unique<TAppWindows>(options);
+}
+
+}  // namespace sonarvo::test
