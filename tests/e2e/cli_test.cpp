@@ -255,8 +255,9 @@ TEST_F(CliDisk, InputsNamesAndJobLines) {
   EXPECT_TRUE(err.contains("Not a regular file, skipped: " + fifo)) << err.toStdString();
   EXPECT_TRUE(err.contains("warning: -PROFILE=no such profile: no such profile, ignored"));
   EXPECT_TRUE(err.contains("warning: -FFMPEG=/no/ffmpeg: no such file, ignored"));
-  const QStringList lines = cli.Out().split('\n', Qt::SkipEmptyParts);
+  QStringList lines = cli.Out().split('\n', Qt::SkipEmptyParts);
   ASSERT_EQ(lines.size(), 2) << cli.Out().toStdString();
+  lines.sort();  // jobs run at once report in the order they end
   EXPECT_EQ(lines[0], lead + "\t" + outDir + "/ lead.mp3\tOK");  // not lead.wma
   EXPECT_EQ(lines[1], tmp.path() + "/tab\\there, new\\nline, back\\\\slash.wma\t" + outDir +
                           "/tab\\there, new\\nline, back\\\\slash.mp3\tOK");
