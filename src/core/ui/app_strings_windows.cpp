@@ -94,7 +94,7 @@ const TAppStringKey kWindows[] = {
   KEY(FileAnalysis_Quick, "Quick"),
   KEY(FileAnalysis_None, "None"),
   KEY(chSplitChapters, "Split files by chapters"),
-  KEY(lblParallelJobs, "Simultaneous conversions"),
+  KEY(lblParallelJobs, "Simultaneous conversions:"),
 #undef KEY
 #undef KEY_AS
 #undef ENGLISH_ONLY
