@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Several jobs at once: ten 3-minute WMA files to MP3 CBR 192 with sonarvo-cli -JOBS=1, 2 and 4
 # against a sequential shell loop of the same ffmpeg commands, in one run (three rounds after a
-# warm-up, the order rotating each round). Then sonarvo-cli's peak memory after 10 and after 200
-# short jobs with -JOBS=2 and -JOBS=4. Usage: bench/parallel_bench.sh [BUILD_DIR] [ROUNDS]
+# warm-up, the order rotating each round). "pair" runs the loop's commands two at once through
+# xargs: on a shared machine it shows how much of a second core there was to be had. Then
+# sonarvo-cli's peak memory after 10 and after 200 short jobs with -JOBS=2 and -JOBS=4.
+# Usage: bench/parallel_bench.sh [BUILD_DIR] [ROUNDS]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 rounds=${2:-3}
@@ -25,19 +27,23 @@ run() {  # run NAME: one conversion of the ten files
         b=$(basename "$f" .wma)
         ffmpeg -y -i "$f" -vn -sn -c:a libmp3lame -b:a 192k "$work/out_loop/$b.mp3" </dev/null >/dev/null 2>&1
       done ;;
+    pair)  # the same commands two at once: what this machine allows two jobs right now
+      printf '%s\0' "$work"/in/*.wma | xargs -0 -P 2 -I{} sh -c \
+        'ffmpeg -y -i "$1" -vn -sn -c:a libmp3lame -b:a 192k "$2/$(basename "$1" .wma).mp3" </dev/null >/dev/null 2>&1' \
+        sh {} "$work/out_pair" ;;
     jobs*)
       "$cli" -PROFILE="$repo/data/profiles/MP3_192_CBR.ini" -JOBS="${1#jobs}" -OVERWRITE=1 -OUTDIR="$work/out_$1" \
         "$work"/in/*.wma >/dev/null ;;
   esac
 }
-names=(loop jobs1 jobs2 jobs4)
+names=(loop pair jobs1 jobs2 jobs4)
 declare -A total
 for n in "${names[@]}"; do run "$n"; total[$n]=0; done  # warm the page cache and the libraries
 echo "load before: $(cut -d' ' -f1-3 /proc/loadavg)"
 for round in $(seq 1 "$rounds"); do
   line="round $round:"
-  for k in 0 1 2 3; do
-    n=${names[$(( (k + round - 1) % 4 ))]}
+  for k in "${!names[@]}"; do
+    n=${names[$(( (k + round - 1) % ${#names[@]} ))]}
     t0=$(now); run "$n"; t1=$(now)
     s=$(echo "$t1 - $t0" | bc)
     total[$n]=$(echo "${total[$n]} + $s" | bc)
