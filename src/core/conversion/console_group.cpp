@@ -13,7 +13,8 @@ namespace sonarvo {
 
 namespace {
 
-// While every child's output has closed and only exits are awaited, look this often.
+// While a child's output has closed and its exit is awaited, look this often: the other
+// children's output may not come for a while, and the job's slot waits for the exit.
 constexpr int kExitPollMs = 5;
 
 }  // namespace
@@ -106,13 +107,16 @@ bool TConsoleGroup::CheckEnded(TChild& c, uint32_t& exitCode) {
 QList<TConsoleGroup::TExit> TConsoleGroup::Wait(int timeoutMs) {
   std::vector<pollfd> fds;
   std::vector<TChild*> owners;
+  bool bExitDue = false;
   for (auto& [id, c] : FChildren) {
-    if (c.Output < 0) continue;
+    if (c.Output < 0 || c.bKilled) {
+      bExitDue = true;
+      if (c.Output < 0) continue;
+    }
     fds.push_back(pollfd{c.Output, POLLIN, 0});
     owners.push_back(&c);
   }
-  const bool bExitsOnly = fds.empty() && !FChildren.empty();
-  const int pr = ::poll(fds.data(), fds.size(), bExitsOnly ? std::min(timeoutMs, kExitPollMs) : timeoutMs);
+  const int pr = ::poll(fds.data(), fds.size(), bExitDue ? std::min(timeoutMs, kExitPollMs) : timeoutMs);
   if (pr > 0)
     for (size_t i = 0; i < fds.size(); ++i)
       if (fds[i].revents != 0) ReadOutput(*owners[i]);
