@@ -1,6 +1,9 @@
 #pragma once
-// What a run shows on a terminal: a live progress line when stderr is a terminal, else one
-// plain line per finished job; warnings and error-log entries on stderr.
+// What a run shows on a terminal: a live display when stderr is a terminal (one line for a
+// job at a time, else one line per running job and one for the whole run, each with the time
+// left), otherwise one plain line per finished job; warnings and error-log entries on stderr.
+#include <QList>
+#include <QStringList>
 #include <QTextStream>
 
 #include "conversion/run_view.h"
@@ -21,26 +24,36 @@ class TCliView : public IRunView {
                           const QString& speed) override;
   void JobFinished(const TJobReport& report) override;
   void ProcessPendingEvents() override;
+  void SetParallelJobs(int count) override;
+  void SetRunningJobs(const QList<TRunningJob>& jobs) override;
+  void SetRunProgress(const TRunProgress& progress) override;
 
   int Failed() const { return FFailed; }
   int Succeeded() const { return FSucceeded; }
   int Skipped() const { return FSkipped; }
-  // Clears the live line before other text is written.
+  // Clears the live display before other text is written.
   void EndLiveLine();
 
  private:
-  void DrawLiveLine();
+  QStringList LiveLines() const;
+  void DrawLive();
 
   bool FLive;
   bool FQuiet;
   TConversionRun* FRun = nullptr;
   QTextStream FErr;
   QTextStream FOut;
+  // One job at a time.
   QString FInput;
   int FPercent = 0;
   QString FTime, FSpeed;
-  QString FLastLine;
-  bool FLineShown = false;
+  // Several at once.
+  bool FParallel = false;
+  QList<TRunningJob> FJobs;
+  TRunProgress FProgress;
+  bool FHaveProgress = false;
+
+  QStringList FShown;  // the lines on the terminal now
   int FFailed = 0, FSucceeded = 0, FSkipped = 0;
 };
 

@@ -131,6 +131,7 @@ int RunConversion(const QStringList& args, const QList<QByteArray>& notUtf8) {
   TErrorLog log;
   TConversionRun run(list, controls, settings.Output, settings.Metadata, AppParams, view, log);
   run.bRepaintPauses = false;
+  run.ParallelJobs = ParallelJobCount(AppParams);
   run.bBatchMode = !scriptFile.isEmpty();
   run.BatchFileName = scriptFile;
   run.ListFiles = lists;

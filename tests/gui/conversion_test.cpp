@@ -38,6 +38,18 @@ TEST_F(Conversion, ConvertRunsAndGivesTheWindowBack) {
   EXPECT_TRUE(FDialogs.Warnings.isEmpty()) << FDialogs.Warnings.join(QLatin1Char('\n')).toStdString();
 }
 
+TEST_F(Conversion, TwoJobsAtOnceConvertEveryRow) {
+  AppParams.ParallelJobs = 2;
+  ASSERT_TRUE(M->FileAdder().AddToList(MediaFile(QStringLiteral("mono.wma")), true));
+  M->Actions().actConvert->trigger();
+  EXPECT_EQ(M->Run().ParallelJobs, 2);
+  EXPECT_FALSE(M->IsConverting());
+  EXPECT_GT(QFileInfo(FOut + QStringLiteral("/tagged.mp3")).size(), 0);
+  EXPECT_GT(QFileInfo(FOut + QStringLiteral("/mono.mp3")).size(), 0);
+  for (int row : {0, 1}) EXPECT_EQ(M->FileList().Value(row, colStatus).toString(), QString()) << row;  // converted
+  EXPECT_TRUE(FDialogs.Warnings.isEmpty()) << FDialogs.Warnings.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(Conversion, ACloseDuringTheRunAsksAndWithNoTheRunGoesOn) {
   FDialogs.ConfirmAnswer = false;
   QTimer::singleShot(0, M, [&] { M->close(); });

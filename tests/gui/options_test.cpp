@@ -14,6 +14,7 @@
 #include "filelist/grid_footer.h"
 #include "gui_fixture.h"
 #include "platform/desktop_entry.h"
+#include "platform/processors.h"
 #include "ui/qt_colors.h"
 #include "ui/style_color_sets.h"
 #include "ui/style_manager.h"
@@ -118,6 +119,42 @@ TEST(Options, ChangesActAtOnceAndSurviveARestart) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(o));
   QTest::keyClick(o, Qt::Key_F12);
   EXPECT_FALSE(o->isVisible());
+}
+
+// "Simultaneous conversions": Auto and 1 to 16, taken by the next Convert at once (over a
+// -JOBS of the command line) and kept in the settings file.
+TEST(Options, SimultaneousConversionsActAtOnceAndSurviveARestart) {
+  const TPortableLayout layout;
+  ASSERT_TRUE(layout.WriteSettings("[MAIN]\nLanguageIni=English.ini\nParallelJobs=2\n"));
+  TRecordingDialogs dialogs;
+  {
+    const auto windows = StartProgram(layout, dialogs, {QStringLiteral("-JOBS=5")});
+    TFormMain* m = windows->FormMain();
+    TFormOptions* o = windows->Forms().FormOptions;
+    m->Actions().actShowOptions->trigger();
+    QComboBox* jobs = o->ParallelJobsList();
+    ASSERT_EQ(jobs->count(), 17);
+    EXPECT_EQ(jobs->itemText(0), QStringLiteral("Auto (%1)").arg(ProcessorCount()));
+    EXPECT_EQ(jobs->itemText(16), QStringLiteral("16"));
+    EXPECT_EQ(jobs->currentText(), QStringLiteral("2"));
+    EXPECT_EQ(jobs->accessibleName(), QStringLiteral("Simultaneous conversions"));
+    m->actConvertExecute();  // an empty list: nothing runs, but the count is taken
+    EXPECT_EQ(m->Run().ParallelJobs, 5);  // the command line's
+    jobs->setCurrentIndex(3);
+    EXPECT_EQ(AppParams.ParallelJobs, 3);
+    m->actConvertExecute();
+    EXPECT_EQ(m->Run().ParallelJobs, 3);
+    jobs->setCurrentIndex(0);
+    m->actConvertExecute();
+    EXPECT_EQ(m->Run().ParallelJobs, ProcessorCount());
+    jobs->setCurrentIndex(16);
+    o->close();
+    EXPECT_TRUE(m->close());
+  }
+  EXPECT_TRUE(QString::fromUtf8(ReadFile(layout.IniName())).contains(QStringLiteral("ParallelJobs=16")));
+  const auto windows = StartProgram(layout, dialogs);
+  windows->FormMain()->Actions().actShowOptions->trigger();
+  EXPECT_EQ(windows->Forms().FormOptions->ParallelJobsList()->currentText(), QStringLiteral("16"));
 }
 
 TEST(Options, LanguageAndStyleListsChangeEveryWindow) {

@@ -164,6 +164,7 @@ void InitAppParams(TAppParams& ap, const TAppLocations& locations) {
   ap.SplitChapters = true;
   ap.KeepFileDates = false;
   ap.DarkStyle = false;
+  ap.ParallelJobs = 0;  // Auto
 }
 
 void InitAppParams(TAppParams& ap, const QString& exeDir) { InitAppParams(ap, PortableLocations(exeDir)); }

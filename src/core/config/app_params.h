@@ -30,6 +30,9 @@ struct TListFileRec {
   QString ItemValue;
 };
 
+// The most jobs at once that the ParallelJobs setting and -JOBS name; 0 there means Auto.
+constexpr int kMaxParallelJobs = 16;
+
 struct TRunParams {
   bool bAutoConvert = false;
   bool bAutoClose = false;
@@ -39,6 +42,8 @@ struct TRunParams {
   QString OutDir;
   int Silent = 0;
   bool bKeepTree = false;  // -KEEPTREE: outputs keep the folder structure below an added folder
+  bool bJobsParam = false; // -JOBS=N was given: Jobs holds N (0 = Auto)
+  int Jobs = 0;
   bool bSaveHtml = true;  // no switch sets it and nothing reads it
 };
 
@@ -73,6 +78,8 @@ struct TAppParams {
   QString ListFile_Directories;
   QList<TListFileRec> ArrListOutputDirectories;
   bool KeepFileDates = false;
+  // "Simultaneous conversions": 0 Auto (one per processor), else 1 to 16 jobs at once.
+  int ParallelJobs = 0;
   bool DarkStyle = false;
   // Declared for compatibility of the record; no behaviour uses them.
   bool DeleteIncomplete = false;

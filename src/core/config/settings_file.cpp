@@ -211,6 +211,11 @@ bool LoadSettingsFromIni(TAppParams& ap, TSettingsRecords& s, const QSize& scree
 
   ap.FileAnalysis = FileAnalysisFromText(ReadText(ini, QStringLiteral("FileAnalysis"), QStringLiteral("FULL")));
   ap.SplitChapters = ini.ReadBool(M(), QStringLiteral("SplitChapters"), ap.SplitChapters);
+  {
+    // 0 is Auto; a hand-edited value outside the range is taken as its nearest end.
+    const int jobs = ini.ReadInteger(M(), QStringLiteral("ParallelJobs"), ap.ParallelJobs);
+    ap.ParallelJobs = std::clamp(jobs, 0, kMaxParallelJobs);
+  }
 
   for (TColumnInfo& col : s.Columns) {
     if (col.Tag != 0 || col.Name.isEmpty() || !ini.ValueExists(M(), col.Name)) continue;
@@ -287,6 +292,7 @@ bool SaveSettingsToIni(const TAppParams& ap, const TSettingsRecords& s, bool bSt
   ini.WriteString(M(), QStringLiteral("MP3TagsToWrite"), MP3TagsToWriteToText(md.cbMP3TagsToWrite));
   ini.WriteString(M(), QStringLiteral("AACTagsToWrite"), AACTagsToWriteToText(md.cbAACTagsToWrite));
   ini.WriteBool(M(), QStringLiteral("SplitChapters"), ap.SplitChapters);
+  ini.WriteInteger(M(), QStringLiteral("ParallelJobs"), ap.ParallelJobs);
   for (const TColumnInfo& col : s.Columns)
     if (col.Tag == 0 && !col.Name.isEmpty()) ini.WriteString(M(), col.Name, ngColumnInfoToIniStr(col));
 

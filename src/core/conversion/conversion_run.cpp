@@ -1,22 +1,20 @@
 #include "conversion/conversion_run.h"
 
-#include <QDateTime>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QStandardPaths>
 #include <QThread>
 #include <algorithm>
 
 #include "conversion/batch_script.h"
+#include "conversion/console_group.h"
 #include "conversion/console_runner.h"
 #include "conversion/encoding_params.h"
 #include "conversion/ffmpeg_output.h"
-#include "conversion/metadata_step.h"
 #include "conversion/output_naming.h"
+#include "conversion/run_job.h"
 #include "filelist/file_list_model.h"
 #include "media/banner_parser.h"
 #include "platform/paths.h"
+#include "platform/processors.h"
 #include "ui/message_text.h"
 
 namespace sonarvo {
@@ -25,6 +23,8 @@ namespace {
 
 constexpr int kRepaintPauseMs = 150;
 constexpr int kForcedQuitWaitMs = 500;
+// The whole run's progress and time left are shown this often at most.
+constexpr int kRunProgressIntervalMs = 200;
 
 // Restores the runner's process-wide hooks however the run is left.
 class TRunnerHooksGuard {
@@ -35,22 +35,6 @@ class TRunnerHooksGuard {
  private:
   TRunnerHooks FSaved;
 };
-
-bool ReadFileTimes(const QString& path, TFileTimes& t) {
-  const QFileInfo fi(path);
-  if (!fi.exists()) return false;
-  t.Accessed = fi.lastRead();
-  t.Modified = fi.lastModified();
-  return t.Accessed.isValid() && t.Modified.isValid();
-}
-
-// Access and modification times; a birth time cannot be set on Linux.
-void WriteFileTimes(const QString& path, const TFileTimes& t) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadWrite)) return;
-  f.setFileTime(t.Accessed, QFileDevice::FileAccessTime);
-  f.setFileTime(t.Modified, QFileDevice::FileModificationTime);
-}
 
 }  // namespace
 
@@ -66,10 +50,22 @@ void TConversionRun::Pause150() {
   if (bRepaintPauses && FProgressShown) QThread::msleep(kRepaintPauseMs);
 }
 
+int ParallelJobCount(const TAppParams& ap) {
+  const TRunParams& rp = ap.RunParams;
+  const int n = rp.bJobsParam ? rp.Jobs : ap.ParallelJobs;
+  if (n <= 0) return ProcessorCount();
+  return std::min(n, kMaxParallelJobs);
+}
+
 void TConversionRun::Abort() {
   if (bAbortRequested) return;
   if (bConverting) {
-    SendToConsoleProcess(QStringLiteral("q"));
+    if (FGroup) {
+      // Every running FFmpeg is asked; no job starts after this.
+      for (const int id : FGroup->Ids()) FGroup->Send(id, QStringLiteral("q"));
+    } else {
+      SendToConsoleProcess(QStringLiteral("q"));
+    }
     FAbortTimer.start();
     bAbortRequested = true;
   } else {
@@ -87,7 +83,18 @@ void TConversionRun::CheckAbortTimer() {
 }
 
 void TConversionRun::ForceEndIfRequested() {
-  if (!bAbortForced || RunningProcess.ProcessId == 0) return;
+  if (!bAbortForced) return;
+  if (FGroup) {
+    // One last "q" to all, one wait, then the forced end of all that are left.
+    if (FForceEndDone || FGroup->Count() == 0) return;
+    FForceEndDone = true;
+    bool bSent = false;
+    for (const int id : FGroup->Ids()) bSent = FGroup->Send(id, QStringLiteral("q")) || bSent;
+    if (bSent) QThread::msleep(kForcedQuitWaitMs);
+    for (const int id : FGroup->Ids()) FGroup->Kill(id);
+    return;
+  }
+  if (RunningProcess.ProcessId == 0) return;
   if (SendToConsoleProcess(QStringLiteral("q"))) QThread::msleep(kForcedQuitWaitMs);
   // The child we started, with everything in its group: a wrapper script around FFmpeg
   // that hangs is ended as surely as FFmpeg itself.
@@ -108,26 +115,35 @@ void TConversionRun::OnConsoleLine() {
   ForceEndIfRequested();
   const TFFmpegProgress p = ParseFFmpegProgress(ConsoleOutput, DurationSec);
   if (p.bFrozen) return;
-  if (p.Percent > 0) {
-    FView.SetProgressBar(p.Percent);
-    FView.SetProgressStatus(QStringLiteral("%1 %2 / %3  ::::  %4 %5 %")
-                                .arg(Texts.ConvertingFile)
-                                .arg(CurrentJobNo)
-                                .arg(TotalJobs)
-                                .arg(Texts.ConversionComplete)
-                                .arg(p.Percent),
-                            0);
-    FView.SetProgressStatusNormal();  // the text changes, its colour stays the window text's
-    FView.SetApplicationTitle(
-        QStringLiteral("%1 / %2  ::::  %3% %4").arg(CurrentJobNo).arg(TotalJobs).arg(p.Percent).arg(APP_TITLE));
-    FView.SetProgressCaption(
-        QStringLiteral("%1 %2% (%3 / %4)").arg(Texts.lblProgress).arg(p.Percent).arg(CurrentJobNo).arg(TotalJobs));
-  }
-  const QString time =
-      p.TimeText.isEmpty() ? QString()
-                           : p.TimeText + QStringLiteral(" / ") +
-                                 MsToTimeStr(static_cast<int32_t>(std::clamp<int64_t>(DurationSec * 1000, 0, INT32_MAX)), true);
+  // The analysis's lines come here too, while the list still holds the last job's progress.
+  if (FJobFFmpegRuns && p.ElapsedSec > 0) FMeter.SetDone(FCurrentMeterJob, p.ElapsedSec * 1000);
+  ReportRunProgress(false);
+  if (p.Percent > 0) ShowPercent(p.Percent);
+  const QString time = JobTimeText(p.TimeText, DurationSec);
   FView.SetProgressDetails(time, p.SizeText, p.BitrateText, p.SpeedText);
+}
+
+void TConversionRun::ShowPercent(int percent) {
+  FView.SetProgressBar(percent);
+  FView.SetProgressStatus(QStringLiteral("%1 %2 / %3  ::::  %4 %5 %")
+                              .arg(Texts.ConvertingFile)
+                              .arg(CurrentJobNo)
+                              .arg(TotalJobs)
+                              .arg(Texts.ConversionComplete)
+                              .arg(percent),
+                          0);
+  FView.SetProgressStatusNormal();  // the text changes, its colour stays the window text's
+  FView.SetApplicationTitle(
+      QStringLiteral("%1 / %2  ::::  %3% %4").arg(CurrentJobNo).arg(TotalJobs).arg(percent).arg(APP_TITLE));
+  FView.SetProgressCaption(
+      QStringLiteral("%1 %2% (%3 / %4)").arg(Texts.lblProgress).arg(percent).arg(CurrentJobNo).arg(TotalJobs));
+}
+
+void TConversionRun::ReportRunProgress(bool bNow) {
+  const qint64 now = FRunClock.elapsed();
+  if (!bNow && FLastProgressMs >= 0 && now - FLastProgressMs < kRunProgressIntervalMs) return;
+  FLastProgressMs = now;
+  FView.SetRunProgress(FMeter.Progress(now));
 }
 
 void TConversionRun::CleanUp() {
@@ -138,91 +154,6 @@ void TConversionRun::CleanUp() {
   FView.SetProgressCaption(Texts.ProgressCaption);
   bAbortRequested = false;
   if (FView.CloseProgressAfterConversion()) FView.HideProgressWindow();
-}
-
-TConversionRun::TJobResult TConversionRun::ConvertJob(int row, const QString& ffmpeg, const QString& input,
-                                                      const QString& output, const QString& plannedName,
-                                                      const QString& namingStatus, const TFileTimes* times) {
-  TJobResult r;
-  r.Output = output;
-  r.Status = namingStatus;
-  QString temp, reason;
-  bool bRan = false;
-  if (!Aborting()) {
-    temp = ReserveTempOutput(output, &reason);
-    if (!temp.isEmpty()) {
-      // FFmpeg writes the temporary file; everything shown and saved names the final one.
-      QStringList args = EncodingParams.ArgsOnePass;
-      args.last() = temp;
-      try {
-        r.ExitCode = RunConsoleProcess(ffmpeg, args, &ConsoleOutput);
-      } catch (const EOSError&) {
-        QFile::remove(temp);
-        throw;
-      }
-      bRan = true;
-      for (QString& line : ConsoleOutput) line.replace(temp, output);
-    }
-  }
-
-  bool bCommitTried = false;
-  if (r.ExitCode != 0) {
-    r.Status = QStringLiteral("%1 (%2)").arg(Texts.Error).arg(r.ExitCode);
-    r.bFailed = true;
-    ++ErrorCount;
-    FilterConsoleOutput(ConsoleOutput);
-    FLog.AddErrorLogEntry(FailedJobEntryText(row + 1, input, r.ExitCode, ConsoleOutput), ErrorCount);
-  } else if (!Aborting()) {
-    // Exit code 0 is not enough: FFmpeg 5.1 also ends with 0 after a full disk.
-    if (bRan && OutputWriteFailed(ConsoleOutput))
-      reason = QStringLiteral("FFmpeg could not write it completely.");
-    else if (bRan && QFileInfo(temp).size() <= 0)
-      reason = QStringLiteral("FFmpeg ended without writing it.");
-    if (reason.isEmpty()) {
-      if (FControls.cbOutputFormat.ItemIndex == kOutputFormatMP3 ||
-          FControls.cbOutputFormat.ItemIndex == kOutputFormatExtract)
-        for (const TPictureProblem p :
-             TransferMetadata(input, temp, row, FMetadata, &FList, FApp, EncodingParams.ParamsAudio))
-          // A note, not an error: the job itself succeeded.
-          FLog.AddErrorLogEntry(FormatMessageText(p == ppTooLarge ? Texts.PictureTooLarge : Texts.PictureDamaged, input), 0);
-      if (times) WriteFileTimes(temp, *times);
-      SyncFile(temp, &reason);
-    }
-    if (reason.isEmpty()) {
-      bCommitTried = true;
-      const TCommitResult c = CommitOutput(temp, output, IfExistsRule(&FOutput, FApp.RunParams), &FProtected, plannedName);
-      r.Output = c.Path;
-      switch (c.Outcome) {
-        case coRenamed:
-          r.Status = Texts.OKRenamed;
-          break;
-        case coOverwritten:
-          r.Status = Texts.OKOverwritten;
-          break;
-        case coSkipped:
-          r.Status = Texts.Skipped;
-          r.bSkipped = true;
-          break;
-        case coFailed:
-          reason = c.ErrorText;
-          break;
-        case coMoved:
-          break;
-      }
-    }
-    if (!reason.isEmpty()) {
-      r.Status = Texts.Error;
-      r.bFailed = true;
-      ++ErrorCount;
-      FilterConsoleOutput(ConsoleOutput);
-      FLog.AddErrorLogEntry(NotWrittenEntryText(row + 1, input, r.Output, reason, r.ExitCode, ConsoleOutput),
-                            ErrorCount);
-    }
-  }
-  if (Aborting() && !bCommitTried) r.Status = Texts.Aborted;
-  // Once committed the name is no longer ours: another run may already have reserved it.
-  if (!temp.isEmpty() && !bCommitTried) QFile::remove(temp);
-  return r;
 }
 
 TRunSummary TConversionRun::actConvertExecute() {
@@ -251,28 +182,29 @@ TRunSummary TConversionRun::Execute() {
   bAbortRequested = false;
   bConverting = true;
   ErrorCount = 0;
+  FLogNumber = 0;
+  FForceEndDone = false;
   FLog.Clear();
   EncodingParams.StartOffsetMs = 0;
   FApp.KeepFileDates = FOutput.chKeepDates;
   FView.SetErrorWindowCaption(Texts.Errors);
 
-  TEncodingInputs enc;
-  enc.Controls = &FControls;
-  enc.FileInfo = &CurrentFileInfo;
-  enc.List = &FList;
-  enc.App = &FApp;
-  enc.View = &FView;
-  enc.AutoText = Texts.Auto;
-  GetEncodingParams(EncodingParams, enc, false, -1);
+  TRunContext ctx;
+  ctx.Enc.Controls = &FControls;
+  ctx.Enc.FileInfo = &CurrentFileInfo;
+  ctx.Enc.List = &FList;
+  ctx.Enc.App = &FApp;
+  ctx.Enc.View = &FView;
+  ctx.Enc.AutoText = Texts.Auto;
+  GetEncodingParams(EncodingParams, ctx.Enc, false, -1);
   FView.DisableAll();
 
-  TBatchScript script;
-  const QString ffmpeg = FindFFmpeg(FApp);
-  if (!FileExists(ffmpeg)) {
+  ctx.ffmpeg = FindFFmpeg(FApp);
+  if (!FileExists(ctx.ffmpeg)) {
     FView.ShowWarning(FFmpegNotExistsMessage(Texts.FFmpegNotExists));
     return earlyExit();
   }
-  script.Start(ffmpeg);
+  ctx.Script.Start(ctx.ffmpeg);
 
   FView.SetProgressBar(0);
   FView.SetAbortCaption(Texts.Abort);
@@ -294,7 +226,7 @@ TRunSummary TConversionRun::Execute() {
   FProgressShown = !bBatchMode && !(rp.bAutoConvert && rp.Silent >= 1);
   if (FProgressShown) FView.ShowProgressWindow();
 
-  TNamingInputs naming;
+  TNamingInputs& naming = ctx.Naming;
   naming.List = &FList;
   naming.Output = &FOutput;
   naming.App = &FApp;
@@ -310,96 +242,20 @@ TRunSummary TConversionRun::Execute() {
   naming.MusicDir = MusicDir;
   naming.DocumentsDir = DocumentsDir;
 
-  for (int row = 0; row < FList.RowCount(); ++row) {
-    if (!FList.IsChecked(row)) continue;
-    Pause150();
-    ++CurrentJobNo;
-    QString status;
-
-    const QString input = CleanPathSlashes(FList.GetNgFullFileName(row));
-    ClearVideoFileInfo(CurrentFileInfo);
-    GetVideoFileInfo(input, ffmpeg, CurrentFileInfo, false);
-    const bool bChapter = FList.IsChapterRow(row);
-    Pause150();
-    FView.SetProgressInputFile(input);
-    FView.SetProgressStatusNormal();
-
-    const QString ext = GetExt(true, FControls, CurrentFileInfo);
-    QString errorText;
-    QString plannedName;
-    QString output = GetOutputFileName(naming, row, ext, bChapter, status, errorText, &plannedName);
-    // FFmpeg runs in the program's directory: a relative output (a relative -OUTDIR) is meant
-    // relative to ours.
-    if (!output.isEmpty()) output = QDir::cleanPath(QFileInfo(output).absoluteFilePath());
-    if (!plannedName.isEmpty()) plannedName = QDir::cleanPath(QFileInfo(plannedName).absoluteFilePath());
-    if (errorText == SKIP_ERROR_TEXT) {
-      ++summary.Skipped;
-      if (!bBatchMode) FList.SetValue(row, colStatus, status);
-      if (!bBatchMode) FView.JobFinished(TJobReport{CurrentJobNo, row, input, output, status, 0, true, false, false});
-      continue;
-    }
-    if (!errorText.isEmpty()) {
-      FView.ShowWarning(errorText);
-      return earlyExit();
-    }
-    const QString outDir = QFileInfo(output).absolutePath();
-    if (!QFileInfo(outDir).isDir()) QDir().mkpath(outDir);
-    if (!QFileInfo(outDir).isDir()) {
-      FView.ShowWarning(FormatMessageText(Texts.CantCreateDirectory, outDir));
-      return earlyExit();
-    }
-
-    FView.SetProgressBar(0);
-    FView.SetProgressOutputFile(output);
-    ConsoleOutput.clear();
-    FView.SetProgressStatus(Texts.PleaseWait, 0);
-    FView.SetProgressStatusNormal();
-    FView.ProcessPendingEvents();
-
-    EncodingParams.fIn = input;
-    EncodingParams.fOut = output;
-    GetEncodingParams(EncodingParams, enc, false, row);
-    ApplyCopyRemoval(EncodingParams, FControls, ext);
-
-    DurationSec = EncodingParams.DurationMs / 1000;
-    if (EncodingParams.StartOffsetMs > 0 && EncodingParams.EndOffsetMs < 0)
-      DurationSec = static_cast<int64_t>(CurrentFileInfo.Seconds) - EncodingParams.StartOffsetMs / 1000;
-
-    if (EncodingParams.ParamsAudio == PARAMS_ERROR) {
-      return earlyExit();
-    }
-    script.AddJob(CurrentJobNo, EncodingParams.ArgsOnePass);
-
-    if (!bBatchMode) {
-      ConsoleOutput.clear();
-      FView.SetProgressDetails(QString(), QString(), QString(), QString());
-      TFileTimes times;
-      const bool bTimesRead = FApp.KeepFileDates && ReadFileTimes(input, times);
-      const TJobResult job =
-          ConvertJob(row, ffmpeg, input, output, plannedName, status, bTimesRead ? &times : nullptr);
-      status = job.Status;
-      const bool bAborted = Aborting();
-      if (!bAborted) FView.SetProgressBar(100);
-      FView.SetProgressStatus(status, !bAborted && !job.bFailed ? FApp.ColorOK : FApp.ColorError);
-      FList.SetValue(row, colStatus, status);
-      FView.SetRowStatus(row, status);
-      if (job.bSkipped) ++summary.Skipped;
-      FView.JobFinished(
-          TJobReport{CurrentJobNo, row, input, job.Output, status, job.ExitCode, job.bSkipped, job.bFailed, bAborted});
-    } else {
-      const bool bAborted = bAbortRequested || bAbortForced;
-      if (!bAborted) FView.SetProgressBar(100);
-      if (bAborted) status = Texts.Aborted;
-      FView.SetProgressStatus(status, bAborted ? FApp.ColorError : FApp.ColorOK);
-    }
-    if (bAbortRequested || bAbortForced) {
-      summary.bAborted = true;
-      break;
-    }
+  const bool bParallel = ParallelJobs > 1 && !bBatchMode;
+  if (!bBatchMode) {
+    QList<int64_t> estimates;
+    for (int row = 0; row < FList.RowCount(); ++row)
+      if (FList.IsChecked(row)) estimates << EstimatedJobMs(row, ctx);
+    FRunClock.start();
+    FLastProgressMs = -1;
+    FMeter.Start(estimates, 0);
+    FView.SetParallelJobs(bParallel ? ParallelJobs : 1);
   }
+  if (!(bParallel ? RunParallel(ctx, summary) : RunSequential(ctx, summary))) return earlyExit();
 
-  script.Finish();
-  if (bBatchMode) summary.bScriptSaved = script.SaveToFile(BatchFileName, &summary.ScriptError);
+  ctx.Script.Finish();
+  if (bBatchMode) summary.bScriptSaved = ctx.Script.SaveToFile(BatchFileName, &summary.ScriptError);
   FView.SetAbortCaption(Texts.Close);
   const bool bForced = bAbortForced;
   // An Abort that came while a skipped row was analysed ends the loop without a break, but
@@ -432,6 +288,74 @@ TRunSummary TConversionRun::Execute() {
     bAbortForced = false;
   }
   return summary;
+}
+
+bool TConversionRun::RunSequential(TRunContext& ctx, TRunSummary& summary) {
+  int index = 0;
+  for (int row = 0; row < FList.RowCount(); ++row) {
+    if (!FList.IsChecked(row)) continue;
+    Pause150();
+    ++CurrentJobNo;
+    TRunJob job;
+    job.Row = row;
+    job.JobNo = CurrentJobNo;
+    job.Index = index++;
+    FCurrentMeterJob = job.Index;
+    FMeter.SetRunning(job.Index);
+
+    job.Input = CleanPathSlashes(FList.GetNgFullFileName(row));
+    ClearVideoFileInfo(CurrentFileInfo);
+    GetVideoFileInfo(job.Input, ctx.ffmpeg, CurrentFileInfo, false);
+    job.Info = CurrentFileInfo;
+    job.bChapter = FList.IsChapterRow(row);
+    Pause150();
+    FView.SetProgressInputFile(job.Input);
+    FView.SetProgressStatusNormal();
+
+    QString warning;
+    const TNameOutcome named = NameJob(job, ctx, nullptr, warning);
+    if (named == noSkip) {
+      ReportSkipped(job, summary);
+      continue;
+    }
+    if (named == noStop) {
+      FView.ShowWarning(warning);
+      return false;
+    }
+
+    FView.SetProgressBar(0);
+    FView.SetProgressOutputFile(job.Output);
+    ConsoleOutput.clear();
+    FView.SetProgressStatus(Texts.PleaseWait, 0);
+    FView.SetProgressStatusNormal();
+    FView.ProcessPendingEvents();
+
+    job.Params = EncodingParams;
+    const bool bValid = BuildJobParams(job, ctx);
+    EncodingParams = job.Params;
+    DurationSec = job.DurationSec;
+    if (!bValid) return false;
+    ctx.Script.AddJob(CurrentJobNo, job.Params.ArgsOnePass);
+
+    if (!bBatchMode) {
+      ConsoleOutput.clear();
+      FView.SetProgressDetails(QString(), QString(), QString(), QString());
+      job.bTimesRead = FApp.KeepFileDates && ReadFileTimes(job.Input, job.Times);
+      const TJobResult r = ConvertJob(job, ctx.ffmpeg);
+      FlushLog(job.LogEntries);
+      ReportJob(job, r, summary);
+    } else {
+      const bool bAborted = bAbortRequested || bAbortForced;
+      if (!bAborted) FView.SetProgressBar(100);
+      const QString status = bAborted ? Texts.Aborted : job.Status;
+      FView.SetProgressStatus(status, bAborted ? FApp.ColorError : FApp.ColorOK);
+    }
+    if (bAbortRequested || bAbortForced) {
+      summary.bAborted = true;
+      break;
+    }
+  }
+  return true;
 }
 
 }  // namespace sonarvo

@@ -5,6 +5,8 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QString>
+#include <QPair>
+#include <QSet>
 #include <QStringList>
 #include <functional>
 
@@ -13,11 +15,19 @@
 #include "config/settings_records.h"
 #include "conversion/error_log.h"
 #include "conversion/output_files.h"
+#include "conversion/run_progress.h"
 #include "conversion/run_view.h"
 
 namespace sonarvo {
 
 class TFileListModel;
+class TConsoleGroup;
+struct TRunJob;
+struct TRunContext;
+
+// How many jobs a run keeps going: -JOBS when given, else the ParallelJobs setting; Auto (0)
+// is the number of processors this program may run on.
+int ParallelJobCount(const TAppParams& ap);
 
 // Translatable texts of a run (English defaults).
 struct TRunTexts {
@@ -63,6 +73,9 @@ struct TRunSummary {
 
 class TConversionRun {
  public:
+  // Error-log texts of a job not yet in the log; true for a failure (numbered "Error # n").
+  using TLogEntries = QList<QPair<QString, bool>>;
+
   TConversionRun(TFileListModel& list, const TEncoderControls& ec, const TOutputControls& oc,
                  const TMetadataControls& mc, TAppParams& ap, IRunView& view, TErrorLog& log);
 
@@ -80,6 +93,10 @@ class TConversionRun {
   // The .lst lists the rows came from: like every input, never replaced by an output or the
   // shell script.
   QStringList ListFiles;
+
+  // How many jobs run at once; 1 converts one row after another. The front ends set it from
+  // ParallelJobCount. Batch-script mode always writes the one sequential script.
+  int ParallelJobs = 1;
 
   TRunTexts Texts;
   // The two 150 ms pauses per job that let a progress window repaint; a headless run skips them.
@@ -115,10 +132,44 @@ class TConversionRun {
     bool bFailed = false;
     bool bSkipped = false;  // a file took the name meanwhile and the rule is Skip
   };
-  // One job's FFmpeg run into a temporary file, the check of what it wrote, tags and dates, and
-  // the move to the final name; a failure's error-log entry. The output is complete or absent.
-  TJobResult ConvertJob(int row, const QString& ffmpeg, const QString& input, const QString& output,
-                        const QString& plannedName, const QString& namingStatus, const TFileTimes* times);
+  enum TNameOutcome { noConvert, noSkip, noStop, noWait };
+
+  // The steps of one job, shared by the sequential and the parallel run.
+  // Output name (in row order) and its directory. noWait: the name is held by a running job
+  // (reserved); noStop: warning holds the message that ends the run.
+  TNameOutcome NameJob(TRunJob& job, TRunContext& ctx, const QSet<QString>* reserved, QString& warning);
+  // The job's FFmpeg arguments and duration; false when the settings are invalid ("ERROR").
+  bool BuildJobParams(TRunJob& job, TRunContext& ctx);
+  // The job's temporary output and FFmpeg's arguments writing it; empty with reason when none
+  // could be made.
+  QStringList TempOutputArgs(TRunJob& job, QString& reason);
+  // After FFmpeg (or instead of it, when aborted): the check of what it wrote, tags and dates,
+  // the move to the final name; failures counted, their error-log entries kept in the job.
+  // The output is complete or absent.
+  TJobResult FinishJob(TRunJob& job, QStringList& console, uint32_t exitCode, bool bRan, QString reason);
+  // One job's FFmpeg run and its end, one after another (the runner's single child).
+  TJobResult ConvertJob(TRunJob& job, const QString& ffmpeg);
+  // The status line, the row's status cell and the job's report.
+  void ReportJob(const TRunJob& job, const TJobResult& r, TRunSummary& summary);
+  void ReportSkipped(const TRunJob& job, TRunSummary& summary);
+  // Entries into the log, failures numbered on from the entries before.
+  void FlushLog(TLogEntries& entries);
+  // Media duration of a row's job before its input is analysed (the list's, the time range).
+  int64_t EstimatedJobMs(int row, TRunContext& ctx);
+  void ReportRunProgress(bool bNow);
+  // The bar, status line, application title and caption at a percentage of the job (one at a
+  // time) or of the run (several at once).
+  void ShowPercent(int percent);
+
+  // false: an early exit (warning shown); the caller cleans up.
+  bool RunSequential(TRunContext& ctx, TRunSummary& summary);
+  bool RunParallel(TRunContext& ctx, TRunSummary& summary);
+  // Parallel run pieces (parallel_run.cpp).
+  void StartAnalysis(TRunJob& job, TRunContext& ctx);
+  // false: invalid settings, the run ends early.
+  bool StartConversion(TRunJob& job, TRunContext& ctx, TRunSummary& summary);
+  void OnJobLine(TRunJob& job);
+  void ShowRunningJobs(const QList<TRunJob*>& jobs, bool bNow);
 
   TFileListModel& FList;
   const TEncoderControls& FControls;
@@ -129,6 +180,14 @@ class TConversionRun {
   TErrorLog& FLog;
   QElapsedTimer FAbortTimer;
   bool FProgressShown = false;
+  int FLogNumber = 0;                // "Error # n" of the last entry
+  TConsoleGroup* FGroup = nullptr;   // the children of a parallel run while it goes on
+  bool FForceEndDone = false;
+  TRunProgressMeter FMeter;
+  QElapsedTimer FRunClock;
+  qint64 FLastProgressMs = -1;
+  int FCurrentMeterJob = -1;         // the sequential run's current job
+  bool FJobFFmpegRuns = false;       // its conversion (not its analysis) is running
   TProtectedFiles FProtected;  // every input and list of the current run
 };
 

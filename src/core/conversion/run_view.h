@@ -2,7 +2,9 @@
 // What a conversion run (and the rules it calls) shows. The desktop program implements it
 // with windows, the headless front end with terminal output, tests with a recorder. Every
 // member has a do-nothing default so an implementation overrides only what it shows.
+#include <QList>
 #include <QString>
+#include <cstdint>
 
 #include "config/app_params.h"
 
@@ -19,6 +21,30 @@ struct TJobReport {
   bool bSkipped = false;
   bool bFailed = false;    // FFmpeg ended with a code other than 0
   bool bAborted = false;
+};
+
+// One job in flight while several run at once: a line of the progress window's job list and of
+// sonarvo-cli's live display.
+struct TRunningJob {
+  int JobNo = 0;
+  int Row = -1;
+  QString Input;
+  QString Output;  // empty while the input is still analysed
+  int Percent = 0;
+  QString Time;    // "00:00:32.65 / 00:03:10", as the time line of a single job
+  QString Speed;   // FFmpeg's own, "65.3x"
+};
+
+// The whole run: how much of it is done, how fast it goes and how long the rest will take.
+struct TRunProgress {
+  int TotalJobs = 0;
+  int FinishedJobs = 0;   // converted, failed, skipped or aborted
+  int RunningJobs = 0;
+  int Percent = 0;        // of the media duration of all jobs, 0 to 100
+  int64_t TotalMs = 0;    // media duration of all jobs (rows not analysed yet by their list entry)
+  int64_t DoneMs = 0;
+  double Speed = 0;       // media time converted per second of the run, all jobs together
+  int64_t EtaMs = -1;     // remaining media duration / Speed; -1 while not known
 };
 
 class IRunView {
@@ -60,8 +86,18 @@ class IRunView {
   virtual void SetErrorWindowCaption(const QString& /*caption*/) {}
   virtual void ShowErrorWindow(bool /*bModal*/) {}
 
-  // A job has ended (also a skipped one); not called in batch-script mode.
+  // A job has ended (also a skipped one); not called in batch-script mode. With several jobs
+  // at once, in the order they end.
   virtual void JobFinished(const TJobReport& /*report*/) {}
+
+  // Several jobs at once. SetParallelJobs comes at the start of every run that converts: 1 is
+  // the described one-job-after-another run; with more, the progress lines above show the whole
+  // run (bar, percentage, media time, total speed, the last started job's files) and
+  // SetRunningJobs lists the jobs in flight, in row order, a few times a second.
+  virtual void SetParallelJobs(int /*count*/) {}
+  virtual void SetRunningJobs(const QList<TRunningJob>& /*jobs*/) {}
+  // The whole run's progress and time left (every run that converts, a few times a second).
+  virtual void SetRunProgress(const TRunProgress& /*progress*/) {}
 
   // Lets queued window events run (Abort may be pressed from here).
   virtual void ProcessPendingEvents() {}

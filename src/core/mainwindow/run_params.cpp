@@ -92,6 +92,15 @@ QStringList ParseRunParams(const QStringList& args, TAppParams& ap, const TRunPa
       // applied before the loop
     } else if (exact({"-KEEPTREE"})) {
       rp.bKeepTree = true;
+    } else if (prefix("-JOBS=")) {
+      bool ok = false;
+      const int n = ValueAfter(arg, 6).trimmed().toInt(&ok);
+      if (ok && n >= 0 && n <= kMaxParallelJobs) {
+        rp.bJobsParam = true;
+        rp.Jobs = n;
+      } else {
+        warn("not 0 (Auto) or 1 to 16 jobs");
+      }
     } else if (prefix("-PROFILE=")) {
       bool bDefault = false;
       const QString file = ResolveProfileFile(ValueAfter(arg, 9), ap, &bDefault);

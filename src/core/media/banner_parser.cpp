@@ -308,19 +308,33 @@ void ApplyDerivedStreamValues(TVideoFileInfo& vfi) {
     vfi.AudioStreams[0].Bitrate = vfi.OverallBitrate;
 }
 
-void GetVideoFileInfo(const QString& fileName, const QString& ffmpegExe, TVideoFileInfo& result, bool bWithReport) {
+bool BeginVideoFileInfo(const QString& fileName, const QString& ffmpegExe, TVideoFileInfo& result) {
   TVideoFileInfo vfi;
   vfi.FileName = fileName;
   const QFileInfo fi(fileName);
   vfi.FileSize = fi.exists() ? fi.size() : 0;
   result = vfi;
-  if (!FileExists(fileName) || !FileExists(ffmpegExe)) return;
+  return FileExists(fileName) && FileExists(ffmpegExe);
+}
 
-  // The tool runs in the program's directory, not ours: it gets the absolute path.
+void GetVideoFileInfo(const QString& fileName, const QString& ffmpegExe, TVideoFileInfo& result, bool bWithReport) {
+  if (!BeginVideoFileInfo(fileName, ffmpegExe, result)) return;
   QStringList lines;
-  RunConsoleProcess(ffmpegExe, {QStringLiteral("-i"), fi.absoluteFilePath()}, &lines);  // exits non-zero: no output named
-  ParseFFmpegBanner(lines, vfi);
-  ReadMediaInfo(fileName, AppParams.MediaInfoDll, vfi, bWithReport);
+  RunConsoleProcess(ffmpegExe, BannerArgs(fileName), &lines);  // exits non-zero: no output named
+  CompleteVideoFileInfo(lines, result, bWithReport);
+}
+
+QStringList BannerArgs(const QString& fileName) {
+  // The tool runs in the program's directory, not ours: it gets the absolute path.
+  return {QStringLiteral("-i"), QFileInfo(fileName).absoluteFilePath()};
+}
+
+void CompleteVideoFileInfo(const QStringList& bannerLines, TVideoFileInfo& result, bool bWithReport) {
+  TVideoFileInfo vfi;
+  vfi.FileName = result.FileName;
+  vfi.FileSize = result.FileSize;
+  ParseFFmpegBanner(bannerLines, vfi);
+  ReadMediaInfo(vfi.FileName, AppParams.MediaInfoDll, vfi, bWithReport);
   ApplyDerivedStreamValues(vfi);
   result = vfi;
 }

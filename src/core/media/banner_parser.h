@@ -18,6 +18,12 @@ namespace sonarvo {
 void GetVideoFileInfo(const QString& fileName, const QString& ffmpegExe, TVideoFileInfo& result,
                       bool bWithReport = true);
 TVideoFileInfo GetVideoFileInfo(const QString& fileName, const QString& ffmpegExe);
+// The same in steps, for callers that run FFmpeg themselves (several analyses at once): the
+// record with name and size alone (false when the input or FFmpeg is missing: the record stays
+// so), FFmpeg's arguments, then the record from the lines FFmpeg wrote.
+bool BeginVideoFileInfo(const QString& fileName, const QString& ffmpegExe, TVideoFileInfo& result);
+QStringList BannerArgs(const QString& fileName);
+void CompleteVideoFileInfo(const QStringList& bannerLines, TVideoFileInfo& result, bool bWithReport);
 
 // The banner part alone, on lines as the console runner collected them: the Duration line
 // and the stream lines, stored into vfi (which the caller has cleared).

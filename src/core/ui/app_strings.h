@@ -69,14 +69,14 @@ struct TOptionsModuleStrings {
       pnFileList, lblFileListFontName, lblFileListFontSize, lblFileListRowHeight,
       chFileListAllowRowMoving, chFileListAllowColumnMoving, chFileListGridLines, chFileListFooter,
       chFileListRowIndicator, chFileListIconClickOpen, btnCreateShortcutOnDesktop, lblFileAnalysis,
-      FileAnalysis_Full, FileAnalysis_Quick, FileAnalysis_None, chSplitChapters;
+      FileAnalysis_Full, FileAnalysis_Quick, FileAnalysis_None, chSplitChapters, lblParallelJobs;
 };
 
 struct TProgressModuleStrings {
   QString Caption, lblEncoderOutput, lblStatus, lblInputFile, lblOutputFile, btnAbort,
       chHideEncoderOutput, Conversion_Pass, Conversion_Speed, Conversion_FramesPerSecond,
       Conversion_Frame, chCloseAfterConversion, lblTime, lblSize, lblBitrate, lblSpeed, lblProgress,
-      ConvertingFile, Conversion_Complete;
+      ConvertingFile, Conversion_Complete, lblTimeLeft, lblRunProgress;
 };
 
 struct TAboutModuleStrings {

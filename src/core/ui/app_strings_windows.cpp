@@ -94,6 +94,7 @@ const TAppStringKey kWindows[] = {
   KEY(FileAnalysis_Quick, "Quick"),
   KEY(FileAnalysis_None, "None"),
   KEY(chSplitChapters, "Split files by chapters"),
+  KEY(lblParallelJobs, "Simultaneous conversions:"),
 #undef KEY
 #undef KEY_AS
 #undef ENGLISH_ONLY
@@ -129,6 +130,8 @@ const TAppStringKey kWindows[] = {
   KEY(lblProgress, "Progress:"),
   KEY(ConvertingFile, "Converting file:"),
   KEY(Conversion_Complete, "Complete:"),
+  KEY(lblTimeLeft, "Time left:"),
+  KEY(lblRunProgress, "All files:"),
 #undef KEY
 #undef KEY_AS
 #undef ENGLISH_ONLY

@@ -13,12 +13,14 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "components/header_panel.h"
 #include "components/labels.h"
 #include "config/app_params.h"
 #include "filelist/file_list_view.h"
 #include "platform/desktop_entry.h"
+#include "platform/processors.h"
 #include "ui/app_strings.h"
 #include "ui/lang_list.h"
 #include "ui/qt_colors.h"
@@ -110,6 +112,11 @@ void TFormOptions::BuildLayout() {
   cbFileListFileAnalysis->addItems({QStringLiteral("Full"), QStringLiteral("Quick"), QStringLiteral("None")});
   lblFileAnalysis = MakeLabel(QString(), cbFileListFileAnalysis, this);
   chSplitChapters = NewCheckBox("chSplitChapters", this);
+  cbParallelJobs = new QComboBox(this);
+  cbParallelJobs->setObjectName(QStringLiteral("cbParallelJobs"));
+  cbParallelJobs->addItem(QStringLiteral("Auto"));  // the entry index is the ParallelJobs value
+  for (int n = 1; n <= kMaxParallelJobs; ++n) cbParallelJobs->addItem(QString::number(n));
+  lblParallelJobs = MakeLabel(QString(), cbParallelJobs, this);
 
   gbShortcuts = new QGroupBox(this);
   chShortcutDesktop = NewCheckBox("chShortcutDesktop", gbShortcuts);
@@ -127,14 +134,15 @@ void TFormOptions::BuildLayout() {
   connect(actClose, &QAction::triggered, this, &QDialog::close);
   addAction(actClose);
 
-  // Rows of general settings; a further row (such as the number of simultaneous
-  // conversions) goes below the chapters box.
+  // Rows of general settings.
   auto* general = new QGridLayout;
   general->addWidget(lblVisualStyle, 0, 0);
   general->addWidget(cbVisualStyles, 0, 1);
   general->addWidget(lblFileAnalysis, 1, 0);
   general->addWidget(cbFileListFileAnalysis, 1, 1);
   general->addWidget(chSplitChapters, 2, 0, 1, 2);
+  general->addWidget(lblParallelJobs, 3, 0);
+  general->addWidget(cbParallelJobs, 3, 1, Qt::AlignLeft);
   general->setColumnStretch(1, 1);
 
   auto* bar = new QHBoxLayout;
@@ -182,6 +190,12 @@ void TFormOptions::ConnectChangeHandlers() {
   connect(chSplitChapters, &QCheckBox::toggled, this, [this](bool b) {
     if (!FUpdating) AppParams.SplitChapters = b;
   });
+  connect(cbParallelJobs, &QComboBox::currentIndexChanged, this, [this](int i) {
+    if (FUpdating || i < 0 || i > kMaxParallelJobs) return;
+    AppParams.ParallelJobs = i;
+    // The choice made here is the one the next run takes, also over a -JOBS of the command line.
+    AppParams.RunParams.bJobsParam = false;
+  });
   connect(chShortcutDesktop, &QCheckBox::clicked, this, &TFormOptions::chShortcutDesktopClick);
   connect(chShortcutStartMenu, &QCheckBox::clicked, this, &TFormOptions::chShortcutStartMenuClick);
 }
@@ -203,6 +217,7 @@ void TFormOptions::SetCloseShortcut(const QKeySequence& keys) { actClose->setSho
 void TFormOptions::SetLang(const TAppStrings& strings) {
   const TOptionsModuleStrings& s = strings.Options;
   const QSignalBlocker block(cbFileListFileAnalysis);
+  const QSignalBlocker blockJobs(cbParallelJobs);
   setWindowTitle(s.Caption);
   gbLanguage->setTitle(s.gbLanguage);
   cbLanguage->setAccessibleName(AccessibleCaption(s.gbLanguage));
@@ -223,6 +238,9 @@ void TFormOptions::SetLang(const TAppStrings& strings) {
   cbFileListFileAnalysis->setItemText(1, s.FileAnalysis_Quick);
   cbFileListFileAnalysis->setItemText(2, s.FileAnalysis_None);
   chSplitChapters->setText(s.chSplitChapters);
+  SetLabelCaption(lblParallelJobs, s.lblParallelJobs);
+  // Auto says what it amounts to on this machine.
+  cbParallelJobs->setItemText(0, QStringLiteral("%1 (%2)").arg(strings.Main.Auto).arg(ProcessorCount()));
   gbShortcuts->setTitle(s.gbShortcuts);
   chShortcutDesktop->setText(s.chShortcutDesktop);
   chShortcutStartMenu->setText(s.chShortcutStartMenu);
@@ -281,6 +299,7 @@ void TFormOptions::InitControls() {
   chFileListIconClickOpen->setChecked(AppParams.OpenFileAfterIconClick);
   cbFileListFileAnalysis->setCurrentIndex(AnalysisIndex(AppParams.FileAnalysis));
   chSplitChapters->setChecked(AppParams.SplitChapters);
+  cbParallelJobs->setCurrentIndex(std::clamp(AppParams.ParallelJobs, 0, kMaxParallelJobs));
   SelectActiveLanguage();
   if (FTargets.Styles) {
     const QSignalBlocker block(cbVisualStyles);

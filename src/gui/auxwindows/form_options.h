@@ -1,6 +1,6 @@
 #pragma once
 // The options window: language, visual style, the file list's look, how added files are
-// analysed, chapter splitting and shortcuts to the program on the desktop and in the menu.
+// analysed, chapter splitting, how many files convert at once and shortcuts to the program on the desktop and in the menu.
 // Every change acts at once on the open windows and on AppParams; there is no OK or Cancel.
 // Created once at start and shown and hidden, never re-created.
 #include <QKeySequence>
@@ -69,6 +69,7 @@ class TFormOptions : public TSecondaryForm {
   QCheckBox* IconClickBox() const { return chFileListIconClickOpen; }
   QComboBox* FileAnalysisList() const { return cbFileListFileAnalysis; }
   QCheckBox* SplitChaptersBox() const { return chSplitChapters; }
+  QComboBox* ParallelJobsList() const { return cbParallelJobs; }
   QCheckBox* DesktopShortcutBox() const { return chShortcutDesktop; }
   QCheckBox* MenuShortcutBox() const { return chShortcutStartMenu; }
   THeaderPanel* FileListPanel() const { return pnFileList; }
@@ -114,6 +115,8 @@ class TFormOptions : public TSecondaryForm {
   QLabel* lblFileAnalysis = nullptr;
   QComboBox* cbFileListFileAnalysis = nullptr;
   QCheckBox* chSplitChapters = nullptr;
+  QLabel* lblParallelJobs = nullptr;
+  QComboBox* cbParallelJobs = nullptr;  // Auto, then 1 to 16 jobs
   QGroupBox* gbShortcuts = nullptr;
   QCheckBox* chShortcutDesktop = nullptr;
   QCheckBox* chShortcutStartMenu = nullptr;

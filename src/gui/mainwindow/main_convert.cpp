@@ -19,6 +19,7 @@ void TFormMain::actConvertExecute() {
   FRunOutput = OutputControls();
   FRunMetadata = MetadataControls();
   FRun->Texts = RunTextsFromStrings(AppStrings);
+  FRun->ParallelJobs = ParallelJobCount(AppParams);
   try {
     FRun->actConvertExecute();
   } catch (const EOSError& e) {

@@ -157,7 +157,7 @@ TEST_F(SettingsFile, KeysAreWrittenInTheirFixedOrder) {
                          "DragAcceptDirectories", "StylesDir", "StyleName", "fpOutputExpanded", "fpProfileExpanded",
                          "fpAudioExpanded", "fpAdditionalExpanded", "fpTagExpanded", "TagSettings",
                          "TagAddEncoderInfo", "TagAutoNumbering", "MP3TagsToWrite", "AACTagsToWrite", "SplitChapters",
-                         "colNo", "colFileName", "CloseAfterConversion", "Left", "Top", "Width", "Height"}));
+                         "ParallelJobs", "colNo", "colFileName", "CloseAfterConversion", "Left", "Top", "Width", "Height"}));
   EXPECT_TRUE(IniText().contains("[PROGRESS]"));
 
   // Without a style catalogue the style name is left as the file has it.
@@ -238,6 +238,31 @@ TEST_F(SettingsFile, ValueEdgeCases) {
   TProgressWindowSettings p;
   LoadProgressWindowSettings(FAp.IniName, p);
   EXPECT_EQ(p.Width, kProgressWindowMinWidth);
+}
+
+TEST_F(SettingsFile, ParallelJobsIsAutoOrOneToSixteen) {
+  const struct {
+    const char* line;
+    int expected;
+  } cases[] = {{"", 0},  // missing: Auto
+               {"ParallelJobs=4\n", 4},    {"ParallelJobs=0\n", 0},  {"ParallelJobs=16\n", 16},
+               {"ParallelJobs=40\n", 16},  {"ParallelJobs=-3\n", 0}, {"ParallelJobs=abc\n", 0},
+               {"paralleljobs=0x3\n", 3}};
+  for (const auto& c : cases) {
+    WriteIni(QByteArray("[MAIN]\n") + c.line);
+    TAppParams ap;
+    InitAppParams(ap, FDir.path());
+    TSettingsRecords s;
+    ASSERT_TRUE(LoadSettingsFromIni(ap, s, kScreen));
+    EXPECT_EQ(ap.ParallelJobs, c.expected) << c.line;
+  }
+  FAp.ParallelJobs = 3;
+  ASSERT_TRUE(SaveSettingsToIni(FAp, Columns3(), true));
+  TAppParams ap;
+  InitAppParams(ap, FDir.path());
+  TSettingsRecords s;
+  ASSERT_TRUE(LoadSettingsFromIni(ap, s, kScreen));
+  EXPECT_EQ(ap.ParallelJobs, 3);
 }
 
 TEST_F(SettingsFile, LeftIsResetOnlyBeyondOneScreenWidth) {

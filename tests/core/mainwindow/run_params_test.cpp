@@ -147,6 +147,28 @@ TEST_F(RunParams, AllMediaHoldsForEveryNameAndKeepTreeIsAFlag) {
   EXPECT_TRUE(unknown.isEmpty());
 }
 
+TEST_F(RunParams, JobsIsAutoOrOneToSixteen) {
+  const struct {
+    QStringList args;
+    bool bGiven;
+    int jobs;
+    int warnings;
+  } cases[] = {
+      {{"-JOBS=2"}, true, 2, 0},      {{"-jobs=0"}, true, 0, 0},         {{"-JOBS=16"}, true, 16, 0},
+      {{"-JOBS=\"3\""}, true, 3, 0},  {{"-JOBS=17"}, false, 0, 1},        {{"-JOBS=-1"}, false, 0, 1},
+      {{"-JOBS=two"}, false, 0, 1},   {{"-JOBS="}, false, 0, 1},         {{"-JOBS=4", "-JOBS=x"}, true, 4, 1},
+      {{"-JOBS=4", "-JOBS=1"}, true, 1, 0},
+  };
+  for (const auto& c : cases) {
+    ap.RunParams = TRunParams{};
+    warnings.clear();
+    EXPECT_TRUE(Parse(c.args).isEmpty());
+    EXPECT_EQ(ap.RunParams.bJobsParam, c.bGiven) << c.args.join(' ').toStdString();
+    EXPECT_EQ(ap.RunParams.Jobs, c.jobs) << c.args.join(' ').toStdString();
+    EXPECT_EQ(warnings.size(), c.warnings) << c.args.join(' ').toStdString();
+  }
+}
+
 TEST_F(RunParams, TildeInAValueIsTheHomeFolder) {
   const QString home = QDir::homePath();
   const struct {

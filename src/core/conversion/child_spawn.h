@@ -1,0 +1,42 @@
+#pragma once
+// Starting one console child and talking to it: what the single-child runner and the group of
+// children share. Children start from an argument vector in a process group of their own, with
+// stdout and stderr on one pipe and stdin on another; they die with this program.
+#include <sys/types.h>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+#include <vector>
+
+namespace sonarvo {
+
+class TConsoleLineSplitter;
+
+struct TSpawnedChild {
+  pid_t Pid = -1;
+  int Output = -1;  // our read end of the child's stdout and stderr
+  int Input = -1;   // our write end of the child's stdin
+};
+
+// Starts program with args in workDir (empty: the directory of our own executable, else "/").
+// Raises EOSError when a pipe cannot be made or the program cannot be started (nothing is
+// left open or running then). Both pipe ends are closed on exec: no later child inherits them.
+TSpawnedChild SpawnConsoleChild(const QString& program, const QStringList& args, const QString& workDir);
+
+// An ended child's exit code: its own, or 128 + the signal that ended it.
+uint32_t DecodeWaitStatus(int status);
+
+// Writes all of bytes to a child's stdin. A child that has closed it cannot kill us with
+// SIGPIPE: false then, as for any failed write.
+bool WriteToChildInput(int fd, const QByteArray& bytes);
+
+// After a killed child has been reaped: what is already in its output pipe still belongs to the
+// job and goes through the splitter; then reading stops, whoever else holds the pipe open.
+void DrainChildOutput(int fd, TConsoleLineSplitter& splitter, std::vector<char>& buffer);
+
+// SIGKILL to the child's process group (a wrapper and whatever it started) and to the child.
+void KillChildGroup(pid_t pid);
+
+}  // namespace sonarvo
