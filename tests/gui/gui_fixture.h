@@ -82,6 +82,9 @@ class TPortableLayout {
   QTemporaryDir FDir;
 };
 
+// "Shut down the computer" as the windows under test ask for it: counted, never done.
+inline int g_ShutdownRequests = 0;
+
 // Creates the ten windows as the program does at start.
 inline std::unique_ptr<TAppWindows> StartProgram(const TPortableLayout& layout, TRecordingDialogs& dialogs,
                                                  const QStringList& args = {},
@@ -91,6 +94,7 @@ inline std::unique_ptr<TAppWindows> StartProgram(const TPortableLayout& layout, 
   options.Arguments = args;
   options.SystemLanguage = language;
   options.Dialogs = &dialogs;
+  options.Shutdown = [] { ++g_ShutdownRequests; };
   return std::make_unique<TAppWindows>(options);
 }
 

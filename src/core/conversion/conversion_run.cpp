@@ -26,16 +26,6 @@ namespace {
 constexpr int kRepaintPauseMs = 150;
 constexpr int kForcedQuitWaitMs = 500;
 
-// Restores the runner's process-wide hooks however the run is left.
-class TRunnerHooksGuard {
- public:
-  explicit TRunnerHooksGuard(TRunnerHooks hooks) : FSaved(RunnerHooks) { RunnerHooks = std::move(hooks); }
-  ~TRunnerHooksGuard() { RunnerHooks = FSaved; }
-
- private:
-  TRunnerHooks FSaved;
-};
-
 bool ReadFileTimes(const QString& path, TFileTimes& t) {
   const QFileInfo fi(path);
   if (!fi.exists()) return false;
@@ -63,7 +53,11 @@ TConversionRun::TConversionRun(TFileListModel& list, const TEncoderControls& ec,
 }
 
 void TConversionRun::Pause150() {
-  if (bRepaintPauses && FProgressShown) QThread::msleep(kRepaintPauseMs);
+  if (!FProgressShown) return;
+  // The moment the window repaints (and Abort may be pressed); a sleep only for a view whose
+  // window system repaints on its own time.
+  FView.ProcessPendingEvents();
+  if (bRepaintPauses) QThread::msleep(kRepaintPauseMs);
 }
 
 void TConversionRun::Abort() {
@@ -175,9 +169,9 @@ TConversionRun::TJobResult TConversionRun::ConvertJob(int row, const QString& ff
   } else if (!Aborting()) {
     // Exit code 0 is not enough: FFmpeg 5.1 also ends with 0 after a full disk.
     if (bRan && OutputWriteFailed(ConsoleOutput))
-      reason = QStringLiteral("FFmpeg could not write it completely.");
+      reason = Texts.OutputIncomplete;
     else if (bRan && QFileInfo(temp).size() <= 0)
-      reason = QStringLiteral("FFmpeg ended without writing it.");
+      reason = Texts.OutputEmpty;
     if (reason.isEmpty()) {
       if (FControls.cbOutputFormat.ItemIndex == kOutputFormatMP3 ||
           FControls.cbOutputFormat.ItemIndex == kOutputFormatExtract)
@@ -215,7 +209,8 @@ TConversionRun::TJobResult TConversionRun::ConvertJob(int row, const QString& ff
       r.bFailed = true;
       ++ErrorCount;
       FilterConsoleOutput(ConsoleOutput);
-      FLog.AddErrorLogEntry(NotWrittenEntryText(row + 1, input, r.Output, reason, r.ExitCode, ConsoleOutput),
+      FLog.AddErrorLogEntry(NotWrittenEntryText(row + 1, input, r.Output, reason, r.ExitCode, ConsoleOutput,
+                                                Texts.OutputNotWritten),
                             ErrorCount);
     }
   }

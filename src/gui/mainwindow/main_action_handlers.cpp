@@ -1,8 +1,11 @@
 // The one place where the main window's commands are connected to what they do.
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 
+#include "components/platform_dialogs.h"
 #include "config/profile_combo.h"
+#include "filelist/file_list_view.h"
 #include "mainwindow/form_main.h"
 
 namespace sonarvo {
@@ -33,6 +36,16 @@ void TFormMain::ConnectActionHandlers() {
   on(a.actLoadSelectedProfile, &TFormMain::actLoadSelectedProfileExecute);
   on(a.actSetDefaultEncoderSettings, &TFormMain::actSetDefaultEncoderSettingsExecute);
   connect(FProf.cbProfileNew, &QComboBox::activated, a.actLoadSelectedProfile, &QAction::trigger);
+  // The conversion's windows.
+  on(a.actSaveBAT, &TFormMain::actSaveBATExecute);
+  on(a.actPlay, &TFormMain::actPlayExecute);
+  connect(a.actShowCmdLine, &QAction::triggered, this, [this] { actShowCmdLineExecute(-2); });
+  // The grid reports the new row before it is selected: the window takes the row it is given.
+  connect(ng, &TFileListView::CurrentRowChanged, this, [this](int row) { actShowCmdLineExecute(row); });
+  on(a.actShowProgressWindow, &TFormMain::actShowProgressWindowExecute);
+  on(a.actShowHideFormErrors, &TFormMain::actShowHideFormErrorsExecute);
+  FPreview.ProcessPendingEvents = [] { QApplication::processEvents(); };
+  FPreview.OnStartError = [this](const QString& message) { FDialogs->Warning(this, APP_NAME, message); };
 
   // Not connected yet, so these commands do nothing for now:
   // - the file list, its columns and adding files (issue 13): actAddFiles, actAddFolder,
@@ -41,8 +54,6 @@ void TFormMain::ConnectActionHandlers() {
   //   actExploreDirectory, the column actions, actBrowseOutDir, actExploreOutDir,
   //   actStayOnTop, actTagCopy, actTagPaste, actTagClear, and the Help menu: actHelp,
   //   actGoToHomePage, actGoToDonation, actGoToFacebook, actGoToTwitter;
-  // - the conversion's windows (issue 14): actShowProgressWindow, actShowHideFormErrors,
-  //   actShowCmdLine, actPlay, actSaveBAT;
   // - the secondary windows (issue 15): actShowOptions, actShowHideFileInfo, actToolsInfo,
   //   actCheckUpdate, actAbout, actEditOutputDirList.
 }
