@@ -275,6 +275,62 @@ TEST_F(RunWindows, AnOutputFolderThatCannotBeMadeEndsTheRunCleanly) {
   EXPECT_EQ(M->windowTitle(), QStringLiteral("Sonarvo 1.4  [64-bit]"));
 }
 
+// After the run: "Close application" ends the program when nothing failed; "Shut down the
+// computer" asks the shutdown hook (never the real one in a test) and closes; a failure or an
+// abort leaves the program open.
+TEST_F(RunWindows, TheAfterConversionActions) {
+  const QString broken = FLayout.Path(QStringLiteral("broken.wma"));
+  ASSERT_TRUE(QFile::copy(MediaFile(QStringLiteral("empty.wma")), broken));
+  const struct {
+    int action;
+    bool bWithFailure;
+    bool bClosed;
+    int shutdowns;
+  } cases[] = {
+      {1, false, true, 0},
+      {1, true, false, 0},
+      {2, false, true, 1},
+      {2, true, false, 0},
+      {0, false, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "action " << c.action << (c.bWithFailure ? " with a failure" : ""));
+    Start();
+    M->AdditionalWidgets().cbAfterConversion->setCurrentIndex(c.action);
+    Add(MediaFile(QStringLiteral("mono.wma")));
+    if (c.bWithFailure) Add(broken);
+    const int before = g_ShutdownRequests;
+    Convert();
+    EXPECT_EQ(M->IsClosed(), c.bClosed);
+    EXPECT_EQ(g_ShutdownRequests - before, c.shutdowns);
+    FWindows.reset();
+    QDir(FOut).removeRecursively();
+  }
+}
+
+// "-AUTOCONVERT -AUTOCLOSE": with a failure the error log is shown modally (the program waits
+// for the user), then the program ends without touching the settings.
+TEST_F(RunWindows, AnAutomaticCloseShowsTheErrorLogModally) {
+  const QString broken = FLayout.Path(QStringLiteral("broken.wma"));
+  ASSERT_TRUE(QFile::copy(MediaFile(QStringLiteral("empty.wma")), broken));
+  FWindows = StartProgram(FLayout, FDialogs,
+                          {QStringLiteral("-AUTOCONVERT"), QStringLiteral("-AUTOCLOSE"),
+                           QStringLiteral("-OUTDIR=") + FLayout.Path(QStringLiteral("out")), broken});
+  bool bModal = false;
+  QString caption;
+  Poll(FWindows->FormMain(), [&] {
+    if (!Errors()->isVisible()) return false;
+    bModal = Errors()->isModal() && QApplication::activeModalWidget() == Errors();
+    caption = Errors()->windowTitle();
+    Errors()->close();
+    return true;
+  });
+  EXPECT_FALSE(FWindows->AutoConvert());
+  EXPECT_TRUE(bModal);
+  EXPECT_EQ(caption, QStringLiteral("Errors (1)"));
+  EXPECT_FALSE(QFile::exists(FLayout.IniName()));
+}
+
 // The run's texts follow the language: a German window names the failure in German.
 TEST_F(RunWindows, TheRunSpeaksTheWindowsLanguage) {
   Start();
