@@ -51,6 +51,16 @@ layout() {
 media_args=("$media/tagged.wma" "$media/mono.wma" "$media/video.wmv" "$media/plain.asf" "$media/with blank.wma"
             "$media/tagged.mp3" "$media/chapters.m4a")
 
+# What the program is started with; a shot may set other files and restores these.
+app_args=("${media_args[@]}")
+
+# A long input, so that a shot can catch a job in the middle.
+long_wma() {
+  [ -f "$work/long.wma" ] || ffmpeg -hide_banner -loglevel error -nostdin -f lavfi \
+    -i "sine=frequency=440:duration=900" -c:a wmav2 -b:a 64k "$work/long.wma"
+  echo "$work/long.wma"
+}
+
 # Runs the program of DIR inside a private X session and calls the shot commands there.
 #   session DIR COMMANDS...   (COMMANDS is run with the session's environment, $title set)
 session() {
@@ -60,7 +70,7 @@ session() {
 #!/usr/bin/env bash
 set -euo pipefail
 export PATH="$guiprobe_dir:\$PATH"
-"$dir/sonarvo" $(printf '%q ' "${media_args[@]}") >"$dir/stdout.log" 2>&1 &
+"$dir/sonarvo" $(printf '%q ' "${app_args[@]}") >"$dir/stdout.log" 2>&1 &
 pid=\$!
 guiprobe wait-window '$title' 60 >/dev/null
 sleep 1.5   # let analysis results and the style settle
@@ -97,6 +107,32 @@ shot_lower_panels() {
   echo "screenshots: $out/main-additional-metadata.png"
 }
 
+# The progress window in the middle of a job, over the main window.   shot_progress STYLE FILE
+# Its caption changes with the percentage: the window is found by its caption's start.
+shot_progress() {
+  local style=$1 file=$2 dir="$work/$2"
+  layout "$dir" "$style" "fpTagExpanded=0"
+  app_args=("$(long_wma)" "$media/tagged.wma" "$media/mono.wma")
+  session "$dir" "guiprobe key '$title' ctrl+e; sleep 4;" \
+    "xid=\$(guiprobe windows --x11 | awk -F'\t' '\$5 ~ /^Progress: / {print \$1; exit}');" \
+    "import -window \"\$xid\" '$out/$file.png'; import -window root '$out/$file-over-main.png';" \
+    "guiprobe close \"\$(guiprobe windows --x11 | awk -F'\t' '\$5 ~ /^Progress: / {print \$5; exit}')\" || true; sleep 1"
+  app_args=("${media_args[@]}")
+  echo "screenshots: $out/$file.png, $out/$file-over-main.png"
+}
+
+# The error log window after a run with a damaged file.   shot_errors STYLE FILE
+shot_errors() {
+  local style=$1 file=$2 dir="$work/$2"
+  layout "$dir" "$style" "fpTagExpanded=0"
+  cp "$media/empty.wma" "$work/damaged.wma"
+  app_args=("$media/tagged.wma" "$work/damaged.wma" "$media/mono.wma")
+  session "$dir" "guiprobe key '$title' ctrl+e; guiprobe wait-window 'Errors (1)' 60 >/dev/null;" \
+    "guiprobe screenshot '$out/$file.png' -w 'Errors (1)'"
+  app_args=("${media_args[@]}")
+  echo "screenshots: $out/$file.png"
+}
+
 if [ "${SONARVO_ALL_STYLES:-0}" = "1" ]; then
   # Every shipped style, for a look at each (not kept in docs/).
   out=$work/all-styles-out
@@ -115,3 +151,7 @@ shot_main "Iceberg Classico" main-iceberg-classico
 shot_main "Carbon" main-carbon
 shot_collapsed
 shot_lower_panels
+shot_progress "Windows" progress-windows
+shot_progress "Carbon" progress-carbon
+shot_errors "Windows" errors-windows
+shot_errors "Carbon" errors-carbon

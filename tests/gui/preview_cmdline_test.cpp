@@ -119,6 +119,17 @@ TEST_F(PreviewAndCmdLine, PlayReplaysAndConvertStopsThePreview) {
   EXPECT_TRUE(FDialogs.Warnings.isEmpty()) << FDialogs.Warnings.join('\n').toStdString();
 }
 
+// Closing the program while a preview plays stops FFplay; the window closes a moment later,
+// with the settings saved.
+TEST_F(PreviewAndCmdLine, ClosingStopsThePreviewAndThenCloses) {
+  Add(MediaFile(QStringLiteral("tagged.wma")));
+  Steps({{[&] { return ChildrenNamed(QStringLiteral("ffplay")).size() == 1; }, [&] { M->close(); }}});
+  M->Actions().actPlay->trigger();
+  EXPECT_TRUE(ChildrenNamed(QStringLiteral("ffplay")).isEmpty());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return M->IsClosed(); }, 3000));
+  EXPECT_TRUE(QFile::exists(FLayout.IniName()));
+}
+
 TEST_F(PreviewAndCmdLine, APreviewOfABrokenFileLeavesNoFFplay) {
   const QString broken = FLayout.Path(QStringLiteral("broken.wma"));
   ASSERT_TRUE(QFile::copy(MediaFile(QStringLiteral("empty.wma")), broken));
