@@ -108,7 +108,8 @@ shot_lower_panels() {
 }
 
 # The progress window in the middle of a job, over the main window.   shot_progress STYLE FILE
-# Its caption changes with the percentage: the window is found by its caption's start.
+# Its caption changes with the percentage: the window is found by its caption's start, and
+# closed (which aborts the run) once a look-up and the close meet the same caption.
 shot_progress() {
   local style=$1 file=$2 dir="$work/$2"
   layout "$dir" "$style" "fpTagExpanded=0"
@@ -116,7 +117,7 @@ shot_progress() {
   session "$dir" "guiprobe key '$title' ctrl+e; sleep 4;" \
     "xid=\$(guiprobe windows --x11 | awk -F'\t' '\$5 ~ /^Progress: / {print \$1; exit}');" \
     "import -window \"\$xid\" '$out/$file.png'; import -window root '$out/$file-over-main.png';" \
-    "guiprobe close \"\$(guiprobe windows --x11 | awk -F'\t' '\$5 ~ /^Progress: / {print \$5; exit}')\" || true; sleep 1"
+    "for i in 1 2 3 4 5; do guiprobe close \"\$(guiprobe windows --x11 | awk -F'\t' '\$5 ~ /^Progress: / {print \$5; exit}')\" >/dev/null 2>&1 && break; done; sleep 1"
   app_args=("${media_args[@]}")
   echo "screenshots: $out/$file.png, $out/$file-over-main.png"
 }

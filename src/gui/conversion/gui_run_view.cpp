@@ -98,6 +98,8 @@ void TGuiRunView::SetErrorWindowCaption(const QString& caption) {
 void TGuiRunView::ShowErrorWindow(bool bModal) {
   if (!FTargets.Errors) return;
   if (bModal) {
+    // A window already shown would not become modal: it is shown again as a modal one.
+    FTargets.Errors->hide();
     FTargets.Errors->exec();
   } else {
     FTargets.Errors->show();
