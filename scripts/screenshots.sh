@@ -4,6 +4,7 @@
 # saves PNGs into docs/screenshots/.
 #
 #   bash scripts/screenshots.sh [BUILD_DIR]      (default: build; build it first)
+#   SONARVO_SHOTS=secondary bash scripts/screenshots.sh   (only some groups: main, secondary, conversion)
 #
 # Each shot runs a fresh copy of the program in a temporary portable layout, so the build
 # tree's own settings are never touched. To add a window, add a shot_* function below and
@@ -38,8 +39,8 @@ layout() {
     echo "LanguageIni=English.ini"
     echo "Left=0"
     echo "Top=0"
-    echo "Width=1180"
-    echo "Height=760"
+    echo "Width=${shot_width:-1180}"
+    echo "Height=${shot_height:-760}"
     echo "AcceptAllMediaFiles=1"
     echo "FileAnalysis=Full"
     echo "StyleName=$style"
@@ -90,6 +91,14 @@ shot_main() {
   echo "screenshots: $out/$file.png"
 }
 
+# The main window at the size of a first start (1024 x 722).
+shot_default_size() {
+  local dir="$work/default-size"
+  shot_width=1024 shot_height=722 layout "$dir" "Windows" "fpTagExpanded=1" "TagSettings=Add"
+  session "$dir" "guiprobe screenshot '$out/main-default-size.png' -w '$title'"
+  echo "screenshots: $out/main-default-size.png"
+}
+
 # The main window with the settings column folded away.
 shot_collapsed() {
   local dir="$work/collapsed"
@@ -134,6 +143,49 @@ shot_errors() {
   echo "screenshots: $out/$file.png"
 }
 
+# The secondary windows in one style: options, file information, tools information, the update
+# check (against a version file served from 127.0.0.1 that announces 1.5), About and the
+# output directory list editor.   shot_secondary STYLE SUFFIX
+shot_secondary() {
+  local style=$1 suffix=$2 dir="$work/secondary-$2" port server
+  mkdir -p "$dir/www"
+  printf '[VersionInfo]\nLastVersion=1.5\nReleaseDate=2020.03.14\n' >"$dir/www/version.ini"
+  port=$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+  python3 -m http.server "$port" --bind 127.0.0.1 --directory "$dir/www" >/dev/null 2>&1 &
+  server=$!
+  layout "$dir" "$style" "UpdateURL=http://127.0.0.1:$port/version.ini" "OutDirMode=CUSTOM" "OutDir=/home/me/Music"
+  printf ';Encoding: UTF-8\n[Item_01]\nActive=1\nValue=[/home/me/Music]\n\n[Item_02]\nActive=1\nValue=[/home/me/Converted]\n\n[Item_03]\nActive=0\nValue=[/media/usb/Audio books]\n' \
+    >"$dir/data/directories.ini"
+  cat >"$work/secondary.sh" <<SHOTS
+#!/usr/bin/env bash
+set -euo pipefail
+main='$title'
+shoot() {  # shoot TITLE FILE: waits for the window, saves it, closes it with Esc
+  guiprobe wait-window "\$1" 20 >/dev/null
+  sleep \${3:-0.8}
+  guiprobe screenshot "$out/\$2-$suffix.png" -w "\$1"
+  echo "screenshots: $out/\$2-$suffix.png"
+  guiprobe key "\$1" Escape
+  guiprobe wait-window "\$1" 10 --gone >/dev/null || true
+}
+guiprobe key "\$main" F12
+shoot 'Options' options
+guiprobe key "\$main" F10
+shoot 'File properties' file-info 2.5
+guiprobe key "\$main" ctrl+shift+i
+shoot 'Tools info' tools-info
+guiprobe key "\$main" ctrl+shift+u
+shoot 'Check for updates' check-update 3
+guiprobe key "\$main" ctrl+shift+F1
+shoot 'About' about
+guiprobe click sonarvo 'push button' -r '^Edit output directory list' >/dev/null
+shoot 'Directories' directory-list
+SHOTS
+  session "$dir" "bash '$work/secondary.sh'"
+  kill "$server" 2>/dev/null || true
+  wait "$server" 2>/dev/null || true
+}
+
 if [ "${SONARVO_ALL_STYLES:-0}" = "1" ]; then
   # Every shipped style, for a look at each (not kept in docs/).
   out=$work/all-styles-out
@@ -147,12 +199,23 @@ if [ "${SONARVO_ALL_STYLES:-0}" = "1" ]; then
   exit 0
 fi
 
-shot_main "Windows" main-windows
-shot_main "Iceberg Classico" main-iceberg-classico
-shot_main "Carbon" main-carbon
-shot_collapsed
-shot_lower_panels
-shot_progress "Windows" progress-windows
-shot_progress "Carbon" progress-carbon
-shot_errors "Windows" errors-windows
-shot_errors "Carbon" errors-carbon
+# SONARVO_SHOTS="main secondary" takes only some of the groups (default: all).
+want() { [ -z "${SONARVO_SHOTS:-}" ] || [[ " $SONARVO_SHOTS " == *" $1 "* ]]; }
+if want main; then
+  shot_main "Windows" main-windows
+  shot_main "Iceberg Classico" main-iceberg-classico
+  shot_main "Carbon" main-carbon
+  shot_default_size
+  shot_collapsed
+  shot_lower_panels
+fi
+if want secondary; then
+  shot_secondary "Windows" light
+  shot_secondary "Carbon" dark
+fi
+if want conversion; then
+  shot_progress "Windows" progress-windows
+  shot_progress "Carbon" progress-carbon
+  shot_errors "Windows" errors-windows
+  shot_errors "Carbon" errors-carbon
+fi

@@ -23,7 +23,7 @@ need=(ffmpeg libmediainfo0v5 libqt6core6 libtag1v5 zlib1g libc6 libstdc++6)
 contents=$(dpkg-deb --contents "$deb" | awk '{print $6}')
 has() { grep -qxF "$1" <<<"$contents"; }
 if has ./usr/bin/sonarvo; then
-  need+=(libqt6widgets6 qt6-qpa-plugins libqt6svg6)
+  need+=(libqt6widgets6 libqt6network6 qt6-qpa-plugins libqt6svg6)
   for f in ./usr/share/applications/org.sonarvo.Sonarvo.desktop ./usr/share/metainfo/org.sonarvo.Sonarvo.metainfo.xml \
            ./usr/share/icons/hicolor/scalable/apps/org.sonarvo.Sonarvo.svg \
            ./usr/share/icons/hicolor/256x256/apps/org.sonarvo.Sonarvo.png; do

@@ -297,6 +297,17 @@ bool LoadMediaInfoLibrary(const QString& libraryPath) {
   return true;
 }
 
+QString MediaInfoLibraryVersion(const QString& libraryPath) {
+  if (!FileExists(libraryPath) || !LoadMediaInfoLibrary(libraryPath)) return {};
+  // Asked of an object of its own: the library keeps the answer to a handle-less question in
+  // a static that is never freed.
+  void* h = g_Lib.New();
+  if (!h) return {};
+  const QString version = FromWide(g_Lib.Option(h, L"Info_Version", L""));
+  g_Lib.Delete(h);
+  return version;
+}
+
 void ReadMediaInfo(const QString& fileName, const QString& libraryPath, TVideoFileInfo& vfi, bool bWithReport) {
   if (!FileExists(libraryPath)) return;
   const QFileInfo fi(fileName);

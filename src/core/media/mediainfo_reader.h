@@ -24,6 +24,9 @@ enum TMediaInfoStreamKind : int {
 // True when the library is loaded and every function the reader calls was found.
 bool LoadMediaInfoLibrary(const QString& libraryPath);
 
+// The library's own version text ("MediaInfoLib - v22.12"); empty when it cannot be loaded.
+QString MediaInfoLibraryVersion(const QString& libraryPath);
+
 // Opens fileName with the library and fills vfi. Leaves vfi unchanged when the library file
 // is missing or does not load, when the media file is empty or unreadable, or when the
 // library cannot open it. Without bWithReport the whole-file text (MediaInfoFull) is not made:

@@ -63,7 +63,7 @@ struct TFileInfoModuleStrings {
       lblAudioStreamSize, lblAudioEncodedLibrary, lblAudioStreamIndex, lblVideoDelay, actClose,
       actSave, Report_FirstAudioStream, Report_DataStream, actCopy, btnCopy, tabBasicInfo,
       tabDetailedInfo, Report_Info, Report_File, Report_GeneralInfo, Report_AudioStream,
-      Report_DataStreams, lblChannels, dlgSaveFilter;
+      Report_DataStreams, lblChannels, dlgSaveFilter, FileNotFound;
 };
 
 struct TOptionsModuleStrings {

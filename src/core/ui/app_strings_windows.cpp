@@ -64,6 +64,7 @@ const TAppStringKey kWindows[] = {
   KEY(Report_DataStreams, "DATA STREAMS:"),
   KEY(lblChannels, "Channels:"),
   KEY(dlgSaveFilter, "Text files (*.TXT)"),
+  KEY(FileNotFound, "The file no longer exists."),
 #undef KEY
 #undef KEY_AS
 #undef ENGLISH_ONLY

@@ -36,6 +36,9 @@ class TAppWindows {
   void ChangeStyle(const QString& name);
 
  private:
+  // Hands the secondary windows what they change and where they start.
+  void ConnectSecondaryForms();
+
   std::unique_ptr<TFormMain> FFormMain;
   TSecondaryForms FForms;
 };

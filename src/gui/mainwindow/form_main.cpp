@@ -13,6 +13,7 @@
 #include "auxwindows/form_check_update.h"
 #include "auxwindows/form_file_info.h"
 #include "auxwindows/form_options.h"
+#include "auxwindows/form_tools_info.h"
 #include "components/platform_dialogs.h"
 #include "config/app_locations.h"
 #include "config/directory_lists.h"
@@ -176,7 +177,7 @@ void TFormMain::CloseAllSecondaryForms() {
   for (QWidget* w : {static_cast<QWidget*>(FForms->FormCmdLine), static_cast<QWidget*>(FForms->FormFileInfo),
                      static_cast<QWidget*>(FForms->FormAbout), static_cast<QWidget*>(FForms->FormErrors),
                      static_cast<QWidget*>(FForms->FormOptions), static_cast<QWidget*>(FForms->FormProgress),
-                     static_cast<QWidget*>(FForms->FormCheckUpdate)})
+                     static_cast<QWidget*>(FForms->FormCheckUpdate), static_cast<QWidget*>(FForms->FormToolsInfo)})
     if (w) w->close();
 }
 

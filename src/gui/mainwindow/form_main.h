@@ -130,6 +130,17 @@ class TFormMain : public QMainWindow {
   void GetProfiles();
   bool SaveProfileFile(const QString& fileName) const;
 
+  // The secondary windows' commands (main_aux_windows.cpp).
+  void ConnectAuxWindowCommands();
+  void actShowOptionsExecute();
+  void actShowHideFileInfoExecute();
+  void FileInfoFollowRow(int row);
+  void actToolsInfoExecute();
+  void actCheckUpdateExecute();
+  void actAboutExecute();
+  void actEditOutputDirListExecute();
+  void LoadOutDirComboList();
+
   // Settings file.
   TSettingsRecords CollectSettingsRecords() const;
   void ApplySettingsRecords(const TSettingsRecords& s, bool bFromFile);

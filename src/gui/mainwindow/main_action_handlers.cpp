@@ -46,6 +46,9 @@ void TFormMain::ConnectActionHandlers() {
   on(a.actShowHideFormErrors, &TFormMain::actShowHideFormErrorsExecute);
   FPreview.ProcessPendingEvents = [] { QApplication::processEvents(); };
   FPreview.OnStartError = [this](const QString& message) { FDialogs->Warning(this, APP_NAME, message); };
+  // The secondary windows: options, file information, tools information, update check,
+  // About and the output directory list editor.
+  ConnectAuxWindowCommands();
 
   // Not connected yet, so these commands do nothing for now:
   // - the file list, its columns and adding files (issue 13): actAddFiles, actAddFolder,
@@ -53,9 +56,7 @@ void TFormMain::ConnectActionHandlers() {
   //   actCheckSelected, actUncheckSelected, actLoadFileList, actSaveFileList,
   //   actExploreDirectory, the column actions, actBrowseOutDir, actExploreOutDir,
   //   actStayOnTop, actTagCopy, actTagPaste, actTagClear, and the Help menu: actHelp,
-  //   actGoToHomePage, actGoToDonation, actGoToFacebook, actGoToTwitter;
-  // - the secondary windows (issue 15): actShowOptions, actShowHideFileInfo, actToolsInfo,
-  //   actCheckUpdate, actAbout, actEditOutputDirList.
+  //   actGoToHomePage, actGoToDonation, actGoToFacebook, actGoToTwitter.
 }
 
 }  // namespace sonarvo

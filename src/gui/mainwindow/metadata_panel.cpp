@@ -28,7 +28,7 @@ void BuildMetadataPanel(QWidget* body, const TMainActions& a, TMetadataPanelWidg
     cb->addItems(items);
     cb->setCurrentIndex(0);
     cb->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    cb->setMinimumContentsLength(10);
+    cb->setMinimumContentsLength(18);
     return cb;
   };
   w.cbTagSettings = list(ItemsOf(kTagSettingsItems));
@@ -70,8 +70,12 @@ void BuildMetadataPanel(QWidget* body, const TMainActions& a, TMetadataPanelWidg
   w.lblTagTrackNoSeparator = new QLabel(QStringLiteral(" / "), body);
   w.edTagTrackNo2 = edit();
   w.edTagTrackNo2->setAccessibleName(QStringLiteral("Track count"));
-  for (QLineEdit* e : {w.edTagYear, w.edTagTrackNo, w.edTagTrackNo2})
-    e->setMaximumWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16);
+  // Room for a year or a track number even when the panel is narrow.
+  for (QLineEdit* e : {w.edTagYear, w.edTagTrackNo, w.edTagTrackNo2}) {
+    const int width = e->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 16;
+    e->setMinimumWidth(width);
+    e->setMaximumWidth(width);
+  }
   w.chTagAutoNumbering = new QCheckBox(QStringLiteral("Auto numbering"), body);
   w.chTagAutoNumbering->setChecked(true);
   w.cbTagGenres = new QComboBox(body);

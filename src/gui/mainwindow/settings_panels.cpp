@@ -106,7 +106,8 @@ void BuildAudioPanel(QWidget* body, TAudioPanelWidgets& w) {
                           const char* unitText = nullptr) {
     label = MakeLabel(QString::fromUtf8(caption), control, body);
     grid->addWidget(label, row, 0);
-    grid->addWidget(control, row, 1);
+    // A list without a unit takes the unit and button columns too, so long entries stay readable.
+    grid->addWidget(control, row, 1, 1, unit ? 1 : 3);
     if (unit) {
       *unit = new QLabel(QString::fromUtf8(unitText), body);
       grid->addWidget(*unit, row, 2);
@@ -116,8 +117,8 @@ void BuildAudioPanel(QWidget* body, TAudioPanelWidgets& w) {
 
   w.cbAudioTrackNo = MakeList(body, {kEnglishAutoText + QLatin1Char(' ') + kEnglishFirstAudioTrackText}, 0);
   w.lblAudioTrackNo = MakeLabel(QStringLiteral("Audio track to convert"), w.cbAudioTrackNo, body);
-  grid->addWidget(w.lblAudioTrackNo, row++, 0, 1, 3);
-  grid->addWidget(w.cbAudioTrackNo, row++, 0, 1, 3);
+  grid->addWidget(w.lblAudioTrackNo, row++, 0, 1, 4);
+  grid->addWidget(w.cbAudioTrackNo, row++, 0, 1, 4);
 
   addRow(w.lblOutputFormat, "Output format:", w.cbOutputFormat = MakeList(body, ItemsOf(kOutputFormatItems), 0));
   addRow(w.lblBitrateMode, "Bitrate mode:", w.cbBitrateMode = MakeList(body, ItemsOf(kBitrateModeItems), 0));
