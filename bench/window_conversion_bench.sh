@@ -24,24 +24,36 @@ cat >"$work/inside.sh" <<INSIDE
 #!/usr/bin/env bash
 set -euo pipefail
 switches=(-PROFILE="$repo/data/profiles/MP3_192_CBR.ini" -OVERWRITE=1)
-now() { date +%s.%N; }
-window_run() { "$work/app/sonarvo" -AUTOCONVERT -AUTOCLOSE "\${switches[@]}" -OUTDIR="$work/out_window" "$work"/in/*.wma >/dev/null 2>&1; }
-cli_run() { "$work/app/sonarvo-cli" "\${switches[@]}" -OUTDIR="$work/out_cli" "$work"/in/*.wma >/dev/null 2>&1; }
-window_run; cli_run   # warm the page cache and the libraries for both
-wt=0; ct=0
+window_run() { rm -f "$work"/out_window/*; "$work/app/sonarvo" -AUTOCONVERT -AUTOCLOSE "\${switches[@]}" -OUTDIR="$work/out_window" "$work"/in/*.wma >/dev/null 2>&1; }
+cli_run() { rm -f "$work"/out_cli/*; "$work/app/sonarvo-cli" "\${switches[@]}" -OUTDIR="$work/out_cli" "$work"/in/*.wma >/dev/null 2>&1; }
+# A run that failed early would look fast: both must have written every output.
+check() {
+  for d in "$work/out_window" "$work/out_cli"; do
+    n=\$(find "\$d" -name '*.mp3' -size +0 | wc -l)
+    [ "\$n" -eq 10 ] || { echo "\$d holds \$n of 10 outputs" >&2; exit 1; }
+  done
+}
+window_run; cli_run; check   # warm the page cache and the libraries for both
+# Wall time, and the processor time of the program with its FFmpeg children (user + system):
+# the second barely depends on what else the machine runs.
+TIMEFORMAT='%R %U %S'
+timed() { { time "\$1"; } 2>&1 | awk '{printf "%s %s", \$1, \$2 + \$3}'; }
+wt=0; ct=0; wc=0; cc=0
 for round in 1 2 3 4; do
   # Alternate which one goes first, so neither always profits from the other's warm caches.
   if [ \$((round % 2)) -eq 1 ]; then
-    t0=\$(now); window_run; t1=\$(now); cli_run; t2=\$(now)
-    w=\$(echo "\$t1 - \$t0" | bc); c=\$(echo "\$t2 - \$t1" | bc)
+    read -r w wcpu <<<"\$(timed window_run)"; read -r c ccpu <<<"\$(timed cli_run)"
   else
-    t0=\$(now); cli_run; t1=\$(now); window_run; t2=\$(now)
-    c=\$(echo "\$t1 - \$t0" | bc); w=\$(echo "\$t2 - \$t1" | bc)
+    read -r c ccpu <<<"\$(timed cli_run)"; read -r w wcpu <<<"\$(timed window_run)"
   fi
-  printf 'round %d: window %.2f s, sonarvo-cli %.2f s, ratio %.3f\n' "\$round" "\$w" "\$c" "\$(echo "\$w / \$c" | bc -l)"
+  check
+  printf 'round %d: window %.2f s (cpu %.2f s), sonarvo-cli %.2f s (cpu %.2f s), ratio %.3f (cpu %.3f)\n' \
+    "\$round" "\$w" "\$wcpu" "\$c" "\$ccpu" "\$(echo "\$w / \$c" | bc -l)" "\$(echo "\$wcpu / \$ccpu" | bc -l)"
   wt=\$(echo "\$wt + \$w" | bc); ct=\$(echo "\$ct + \$c" | bc)
+  wc=\$(echo "\$wc + \$wcpu" | bc); cc=\$(echo "\$cc + \$ccpu" | bc)
 done
-printf 'total: window %.2f s, sonarvo-cli %.2f s, ratio %.3f\n' "\$wt" "\$ct" "\$(echo "\$wt / \$ct" | bc -l)"
+printf 'total: window %.2f s (cpu %.2f s), sonarvo-cli %.2f s (cpu %.2f s), ratio %.3f (cpu %.3f)\n' \
+  "\$wt" "\$wc" "\$ct" "\$cc" "\$(echo "\$wt / \$ct" | bc -l)" "\$(echo "\$wc / \$cc" | bc -l)"
 QT_QPA_PLATFORM=xcb "$build/bin/bench_window_run" "$work/app" "\${switches[@]}" -OUTDIR="$work/out_window" \
   "$work"/in/*.wma 2>/dev/null
 INSIDE
