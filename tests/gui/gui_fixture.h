@@ -24,6 +24,7 @@ class TRecordingDialogs : public IPlatformDialogs {
  public:
   QStringList Warnings;
   int Confirms = 0;
+  QString LastConfirmText;
   bool ConfirmAnswer = false;
   QString OpenFileAnswer;
   QString SaveFileAnswer;
@@ -32,8 +33,9 @@ class TRecordingDialogs : public IPlatformDialogs {
   QList<QUrl> Opened;
 
   void Warning(QWidget*, const QString&, const QString& text) override { Warnings << text; }
-  bool Confirm(QWidget*, const QString&, const QString&) override {
+  bool Confirm(QWidget*, const QString&, const QString& text) override {
     ++Confirms;
+    LastConfirmText = text;
     return ConfirmAnswer;
   }
   QString GetOpenFileName(QWidget*, const QString& dir, const QString& filter) override {

@@ -331,7 +331,8 @@ TEST_F(RunWindows, AnAutomaticCloseShowsTheErrorLogModally) {
   EXPECT_FALSE(QFile::exists(FLayout.IniName()));
 }
 
-// The run's texts follow the language: a German window names the failure in German.
+// The run's texts follow the language: a German window names the failure in German, and asks
+// in German before a close aborts a run.
 TEST_F(RunWindows, TheRunSpeaksTheWindowsLanguage) {
   Start();
   FWindows->ChangeLanguage(QStringLiteral("German.ini"));
@@ -342,6 +343,19 @@ TEST_F(RunWindows, TheRunSpeaksTheWindowsLanguage) {
   EXPECT_TRUE(Status(0).startsWith(QStringLiteral("Fehler ("))) << Status(0).toStdString();
   EXPECT_EQ(Progress()->AbortButton()->text(), AppStrings.Main.Close);
   EXPECT_TRUE(Errors()->windowTitle().endsWith(QStringLiteral(" (1)")));
+
+  Add(LongWma());
+  M->FileList().SetValue(0, colActive, false);
+  Poll(M, [&] {
+    if (Progress()->Progress() < 1) return false;
+    M->close();  // answered "no": the run goes on until Abort
+    Progress()->actAbortExecute();
+    return true;
+  });
+  Convert();
+  EXPECT_EQ(FDialogs.LastConfirmText, QStringLiteral("Eine Konvertierung läuft.\nSoll sie abgebrochen und Sonarvo geschlossen werden?"));
+  EXPECT_EQ(Status(1), QStringLiteral("Abgebrochen"));
+  EXPECT_TRUE(M->isVisible());
 }
 
 }  // namespace

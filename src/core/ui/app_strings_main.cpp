@@ -32,6 +32,7 @@ const TAppStringKey kMain[] = {
   KEY(OK_Overwritten, "OK - Overwritten"),
   KEY(CantCreateDirectory, "Couldn't create directory \"%s\"!"),
   KEY(NoOutputFolder, "No output folder: the custom folder is empty or the system folder cannot be determined."),
+  KEY(AbortAndClose, "A conversion is running.\\nAbort it and close %s?"),
   KEY(ScriptWouldReplaceInput, "The shell script would replace \"%s\", a file of this run!"),
   KEY(OutputNotWritten, "File no %s: the output \"%s\" was not written!"),
   KEY(OutputIncomplete, "FFmpeg could not write it completely."),

@@ -31,6 +31,7 @@
 #include "ui/gui_icons.h"
 #include "ui/lang_init.h"
 #include "ui/lang_list.h"
+#include "ui/message_text.h"
 #include "ui/style_activation.h"
 #include "ui/style_manager.h"
 #include "ui/visual_styles.h"
@@ -191,7 +192,7 @@ void TFormMain::closeEvent(QCloseEvent* event) {
   if (IsConverting()) {
     event->ignore();
     if (!FCloseAfterRun &&
-        FDialogs->Confirm(this, APP_NAME, QStringLiteral("A conversion is running.\nAbort it and close %1?").arg(APP_NAME))) {
+        FDialogs->Confirm(this, APP_NAME, FormatMessageText(AppStrings.Main.AbortAndClose, APP_NAME))) {
       FCloseAfterRun = true;
       FRun->Abort();
     }
