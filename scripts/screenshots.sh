@@ -58,7 +58,7 @@ app_args=("${media_args[@]}")
 # A long input, so that a shot can catch a job in the middle.
 long_wma() {
   [ -f "$work/long.wma" ] || ffmpeg -hide_banner -loglevel error -nostdin -f lavfi \
-    -i "sine=frequency=440:duration=900" -c:a wmav2 -b:a 64k "$work/long.wma"
+    -i "sine=frequency=440:duration=1800" -c:a wmav2 -b:a 64k "$work/long.wma"
   echo "$work/long.wma"
 }
 
@@ -117,16 +117,35 @@ shot_lower_panels() {
 }
 
 # The progress window in the middle of a job, over the main window.   shot_progress STYLE FILE
-# Its caption changes with the percentage: the window is found by its caption's start, and
-# closed (which aborts the run) once a look-up and the close meet the same caption.
+# Its caption carries the percentage: the shot waits until it reads 40 % or more (a fixed wait
+# misses the job on a fast machine), then closes the window, which aborts the run.
 shot_progress() {
   local style=$1 file=$2 dir="$work/$2"
   layout "$dir" "$style" "fpTagExpanded=0"
   app_args=("$(long_wma)" "$media/tagged.wma" "$media/mono.wma")
-  session "$dir" "guiprobe key '$title' ctrl+e; sleep 4;" \
-    "xid=\$(guiprobe windows --x11 | awk -F'\t' '\$5 ~ /^Progress: / {print \$1; exit}');" \
-    "import -window \"\$xid\" '$out/$file.png'; import -window root '$out/$file-over-main.png';" \
-    "for i in 1 2 3 4 5; do guiprobe close \"\$(guiprobe windows --x11 | awk -F'\t' '\$5 ~ /^Progress: / {print \$5; exit}')\" >/dev/null 2>&1 && break; done; sleep 1"
+  cat >"$work/progress.sh" <<SHOTS
+#!/usr/bin/env bash
+set -euo pipefail
+progress() { guiprobe windows --x11 | awk -F'\t' '\$5 ~ /^Progress: / {print \$1 "\t" \$5; exit}'; }
+guiprobe key '$title' ctrl+e
+for i in \$(seq 200); do
+  line=\$(progress)
+  pc=\$(echo "\$line" | sed -n 's/.*Progress: \([0-9]*\)%.*/\1/p')
+  [ -n "\$pc" ] && [ "\$pc" -ge 40 ] && break
+  sleep 0.1
+done
+[ -n "\${line:-}" ] || { echo "screenshots: the progress window did not show" >&2; exit 1; }
+sleep 0.3   # the labels repaint with the bar
+import -window "\${line%%\$'\t'*}" '$out/$file.png'
+import -window root '$out/$file-over-main.png'
+for i in 1 2 3 4 5; do
+  line=\$(progress)
+  [ -z "\$line" ] && break
+  guiprobe close "\${line#*\$'\t'}" >/dev/null 2>&1 && break
+done
+sleep 1
+SHOTS
+  session "$dir" "bash '$work/progress.sh'"
   app_args=("${media_args[@]}")
   echo "screenshots: $out/$file.png, $out/$file-over-main.png"
 }

@@ -172,7 +172,13 @@ void TFormProgress::SetStatusColor(const QColor& color) {
   lblStatus->setPalette(pal);
 }
 
-void TFormProgress::SetProgress(int percent) { pbFile->setValue(std::clamp(percent, 0, 100)); }
+void TFormProgress::SetProgress(int percent) {
+  // A progress bar repaints at once on a new value, the labels only at the next repaint of the
+  // window: the bar waits for that repaint too, so the percentage and the lines always agree.
+  pbFile->setUpdatesEnabled(false);
+  pbFile->setValue(std::clamp(percent, 0, 100));
+  pbFile->setUpdatesEnabled(true);
+}
 
 void TFormProgress::SetDetails(const QString& time, const QString& size, const QString& bitrate,
                                const QString& speed) {
