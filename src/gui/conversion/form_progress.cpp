@@ -175,8 +175,10 @@ void TFormProgress::SetStatusColor(const QColor& color) {
 void TFormProgress::SetProgress(int percent) {
   // A progress bar repaints at once on a new value, the labels only at the next repaint of the
   // window: the bar waits for that repaint too, so the percentage and the lines always agree.
+  const int value = std::clamp(percent, 0, 100);
+  if (value == pbFile->value()) return;
   pbFile->setUpdatesEnabled(false);
-  pbFile->setValue(std::clamp(percent, 0, 100));
+  pbFile->setValue(value);
   pbFile->setUpdatesEnabled(true);
 }
 
