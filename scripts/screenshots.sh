@@ -4,7 +4,7 @@
 # saves PNGs into docs/screenshots/.
 #
 #   bash scripts/screenshots.sh [BUILD_DIR]      (default: build; build it first)
-#   SONARVO_SHOTS=secondary bash scripts/screenshots.sh   (only some groups: main, secondary, conversion)
+#   SONARVO_SHOTS=secondary bash scripts/screenshots.sh   (only some groups: main, filelist, secondary, conversion)
 #
 # Each shot runs a fresh copy of the program in a temporary portable layout, so the build
 # tree's own settings are never touched. To add a window, add a shot_* function below and
@@ -36,7 +36,7 @@ layout() {
   for d in lang styles profiles data; do cp -r "$build/bin/$d" "$dir/"; done
   {
     echo "[MAIN]"
-    echo "LanguageIni=English.ini"
+    echo "LanguageIni=${shot_lang:-English.ini}"
     echo "Left=0"
     echo "Top=0"
     echo "Width=${shot_width:-1180}"
@@ -91,12 +91,16 @@ shot_main() {
   echo "screenshots: $out/$file.png"
 }
 
-# The main window at the size of a first start (1024 x 722).
+# The main window at the size of a first start (1024 x 722), in English and in the longer
+# German captions.
 shot_default_size() {
-  local dir="$work/default-size"
-  shot_width=1024 shot_height=722 layout "$dir" "Windows" "fpTagExpanded=1" "TagSettings=Add"
-  session "$dir" "guiprobe screenshot '$out/main-default-size.png' -w '$title'"
-  echo "screenshots: $out/main-default-size.png"
+  local lang file
+  for lang in English German; do
+    file=main-default-size$([ "$lang" = English ] || echo "-${lang,,}")
+    shot_width=1024 shot_height=722 shot_lang=$lang.ini layout "$work/$file" "Windows" "fpTagExpanded=1" "TagSettings=Add"
+    session "$work/$file" "guiprobe screenshot '$out/$file.png' -w '$title'"
+    echo "screenshots: $out/$file.png"
+  done
 }
 
 # The main window with the settings column folded away.
@@ -162,6 +166,26 @@ shot_errors() {
   echo "screenshots: $out/$file.png"
 }
 
+# The file list in one style: icons, bold names, a split file with its chapter rows, grey
+# unchecked rows, three selected rows, the footer with the totals.   shot_filelist STYLE FILE
+shot_filelist() {
+  local style=$1 file=$2 dir="$work/$2"
+  layout "$dir" "$style" "colAudioBitrate=9,90,1" "colTagArtist=10,100,1"
+  # Without a window manager the window sits at 0,0: the second row is about 120 px down.
+  session "$dir" "xdotool mousemove 260 206 click 1; sleep 0.2; guiprobe key '$title' space
+xdotool mousemove 260 118 click 1; sleep 0.2; guiprobe key '$title' shift+Down shift+Down
+sleep 0.5; guiprobe screenshot '$out/$file.png' -w '$title'"
+  echo "screenshots: $out/$file.png"
+}
+
+# The column menu of the list's header, open.
+shot_header_menu() {
+  local dir="$work/header-menu"
+  layout "$dir" "Windows"
+  session "$dir" "xdotool mousemove 300 73 click 3; sleep 0.8; guiprobe screenshot '$out/filelist-column-menu.png'"
+  echo "screenshots: $out/filelist-column-menu.png"
+}
+
 # The secondary windows in one style: options, file information, tools information, the update
 # check (against a version file served from 127.0.0.1 that announces 1.5), About and the
 # output directory list editor.   shot_secondary STYLE SUFFIX
@@ -218,7 +242,7 @@ if [ "${SONARVO_ALL_STYLES:-0}" = "1" ]; then
   exit 0
 fi
 
-# SONARVO_SHOTS="main secondary" takes only some of the groups (default: all).
+# SONARVO_SHOTS="main filelist secondary" takes only some of the groups (default: all).
 want() { [ -z "${SONARVO_SHOTS:-}" ] || [[ " $SONARVO_SHOTS " == *" $1 "* ]]; }
 if want main; then
   shot_main "Windows" main-windows
@@ -227,6 +251,11 @@ if want main; then
   shot_default_size
   shot_collapsed
   shot_lower_panels
+fi
+if want filelist; then
+  shot_filelist "Windows" filelist-windows
+  shot_filelist "Carbon" filelist-carbon
+  shot_header_menu
 fi
 if want secondary; then
   shot_secondary "Windows" light

@@ -1,7 +1,9 @@
 #pragma once
 // The program started in a temporary portable layout (the shipped languages, styles and
 // profiles beside it), with dialogs that answer from the test instead of a person.
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -11,6 +13,7 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 
 #include "components/platform_dialogs.h"
@@ -27,7 +30,11 @@ class TRecordingDialogs : public IPlatformDialogs {
   QString LastConfirmText;
   bool ConfirmAnswer = false;
   QString OpenFileAnswer;
+  QStringList OpenFilesAnswer;  // the multi-select dialog; empty: OpenFileAnswer alone
+  QString DirectoryAnswer;
   QString SaveFileAnswer;
+  QStringList ShownInFileManager;
+  bool bFileManager = true;  // a file manager that can show a file selected
   QString LastDir;
   QString LastFilter;
   QList<QUrl> Opened;
@@ -46,6 +53,7 @@ class TRecordingDialogs : public IPlatformDialogs {
   QStringList GetOpenFileNames(QWidget*, const QString& dir, const QString& filter) override {
     LastDir = dir;
     LastFilter = filter;
+    if (!OpenFilesAnswer.isEmpty()) return OpenFilesAnswer;
     return OpenFileAnswer.isEmpty() ? QStringList() : QStringList{OpenFileAnswer};
   }
   QString GetSaveFileName(QWidget*, const QString& dir, const QString& filter, const QString&) override {
@@ -55,11 +63,15 @@ class TRecordingDialogs : public IPlatformDialogs {
   }
   QString GetExistingDirectory(QWidget*, const QString& dir) override {
     LastDir = dir;
-    return QString();
+    return DirectoryAnswer;
   }
   bool OpenUrl(const QUrl& url) override {
     Opened << url;
     return true;
+  }
+  bool ShowInFileManager(const QString& file) override {
+    if (bFileManager) ShownInFileManager << file;
+    return bFileManager;
   }
 };
 
@@ -87,6 +99,15 @@ class TPortableLayout {
 // "Shut down the computer" as the windows under test ask for it: counted, never done.
 inline int g_ShutdownRequests = 0;
 
+// Selects whole rows of the grid (the first one current), whatever modifier keys an earlier
+// test left pressed in the application's state.
+inline void SelectRows(QAbstractItemView* view, const QList<int>& rows) {
+  QItemSelectionModel* sel = view->selectionModel();
+  sel->clearSelection();
+  for (int r : rows) sel->select(view->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  if (!rows.isEmpty()) sel->setCurrentIndex(view->model()->index(rows.first(), 0), QItemSelectionModel::NoUpdate);
+}
+
 // Creates the ten windows as the program does at start.
 inline std::unique_ptr<TAppWindows> StartProgram(const TPortableLayout& layout, TRecordingDialogs& dialogs,
                                                  const QStringList& args = {},
@@ -99,5 +120,33 @@ inline std::unique_ptr<TAppWindows> StartProgram(const TPortableLayout& layout, 
   options.Shutdown = [] { ++g_ShutdownRequests; };
   return std::make_unique<TAppWindows>(options);
 }
+
+// The program's main window shown and active in a portable layout of its own, with a scratch folder.
+class TShownWindowTest : public ::testing::Test {
+ protected:
+  // Writes settings first unless empty (a restart keeps those the last run saved).
+  void StartShown(const QByteArray& settings, const QStringList& args = {}) {
+    if (!settings.isEmpty()) {
+      ASSERT_TRUE(FLayout.WriteSettings(settings));
+    }
+    FWindows = StartProgram(FLayout, FDialogs, args);
+    M = FWindows->FormMain();
+    M->show();
+    M->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(M));
+  }
+  // A copy of a test medium at rel below the scratch folder.
+  QString CopyMedium(const QString& medium, const QString& rel) {
+    const QString to = FTmp.path() + QLatin1Char('/') + rel;
+    QDir().mkpath(QFileInfo(to).absolutePath());
+    EXPECT_TRUE(QFile::copy(MediaFile(medium), to)) << to.toStdString();
+    return to;
+  }
+  TPortableLayout FLayout;
+  QTemporaryDir FTmp;
+  TRecordingDialogs FDialogs;
+  std::unique_ptr<TAppWindows> FWindows;
+  TFormMain* M = nullptr;
+};
 
 }  // namespace sonarvo::test

@@ -11,6 +11,7 @@
 #include "auxwindows/form_options.h"
 #include "components/header_panel.h"
 #include "filelist/file_list_view.h"
+#include "filelist/grid_footer.h"
 #include "gui_fixture.h"
 #include "platform/desktop_entry.h"
 #include "ui/qt_colors.h"
@@ -72,8 +73,12 @@ TEST(Options, ChangesActAtOnceAndSurviveARestart) {
     o->RowIndicatorBox()->setChecked(true);
     EXPECT_TRUE(m->Grid()->verticalHeader()->isVisible() || !m->isVisible());
     EXPECT_TRUE(m->Grid()->ViewOptions().bRowIndicator);
-    o->FooterBox()->setChecked(true);
-    EXPECT_TRUE(m->Grid()->ViewOptions().bGridFooter);
+    // The footer row comes and goes at once, both ways.
+    for (const bool bFooter : {false, true}) {
+      o->FooterBox()->setChecked(bFooter);
+      EXPECT_EQ(m->Grid()->ViewOptions().bGridFooter, bFooter);
+      EXPECT_EQ(m->Grid()->Footer()->isHidden(), !bFooter);
+    }
     o->RowMovingBox()->setChecked(true);
     EXPECT_TRUE(m->Grid()->dragEnabled());
     o->ColumnMovingBox()->setChecked(true);

@@ -66,15 +66,16 @@ constexpr int kRowHeightMax = 50;
 constexpr int kListFontSizeMin = 6;
 constexpr int kListFontSizeMax = 20;
 
-// The file list's look.
+// The file list's look, as the grid is designed: 22-pixel rows, a footer with the totals,
+// rows that can be dragged to a new place.
 struct TListViewOptions {
-  int RowHeight = 20;    // pixels, 12 to 50
+  int RowHeight = 22;    // pixels, 12 to 50
   QString FontName;
   int FontSize = 8;      // points, 6 to 20
   bool bGridLines = true;
   bool bRowIndicator = false;
-  bool bGridFooter = false;
-  bool bAllowRowMoving = false;
+  bool bGridFooter = true;
+  bool bAllowRowMoving = true;
   bool bAllowColumnMoving = false;
 };
 

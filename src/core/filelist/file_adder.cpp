@@ -335,14 +335,25 @@ void TFileAdder::AddScannedFolder(const QString& dir) {
   for (int i = names.size() - 1; i >= 0 && !bStopAdding; --i)
     if (!IsAcceptedFile(names[i], Options.AcceptAllMediaFiles)) names.removeAt(i);
   for (int i = 0; i < names.size(); ++i) {
+    // A close request stops the scan at the next file, not at the end of a batch.
+    if (bStopAdding) break;
     if (i % kAddBatch == 0) {
-      if (bStopAdding) break;
       Pending();
+      if (bStopAdding) break;
       if (Hooks.ScrollToLastRow) Hooks.ScrollToLastRow();
       FList.CalcFooter();
     }
     AddToList(names[i], true, base);
   }
+}
+
+// Between batches of ten names the window gets its events, so that a long list of single
+// files (a dialog's selection, a drop of thousands) keeps it responsive and can be stopped.
+bool TFileAdder::BatchPause(int i) {
+  if (i % kAddBatch != 0 || i == 0) return !bStopAdding;
+  Pending();
+  if (Hooks.ScrollToLastRow) Hooks.ScrollToLastRow();
+  return !bStopAdding;
 }
 
 void TFileAdder::AddFolder(const QString& dir) {
@@ -356,9 +367,9 @@ void TFileAdder::AddFiles(const QStringList& names) {
   if (names.isEmpty()) return;
   if (Hooks.UpdateInitialFolders) Hooks.UpdateInitialFolders(QFileInfo(names.first()).absolutePath());
   bStopAdding = false;
-  for (const QString& n : names) {
-    if (bStopAdding) break;
-    AddToList(n, true);
+  for (int i = 0; i < names.size(); ++i) {
+    if (bStopAdding || !BatchPause(i)) break;
+    AddToList(names[i], true);
   }
   FList.CalcFooter();
   if (Hooks.RefreshControls) Hooks.RefreshControls();
@@ -368,8 +379,9 @@ void TFileAdder::DropFiles(const QStringList& dropped) {
   bStopAdding = false;
   QStringList names = dropped;
   std::stable_sort(names.begin(), names.end(), CaseInsensitiveLess);
-  for (const QString& name : names) {
-    if (bStopAdding) break;
+  for (int i = 0; i < names.size(); ++i) {
+    if (bStopAdding || !BatchPause(i)) break;
+    const QString& name = names[i];
     const QFileInfo fi(name);
     if (Upper(fi.suffix()) == QLatin1String("LST") && !fi.isDir()) {
       QString error;

@@ -101,6 +101,7 @@ class TFileAdder {
   void FillAnalysisColumns(int row, const TVideoFileInfo& vfi, const TTagRec& tags);
   void AddChapterRows(int fileRow, const QString& path, const TVideoFileInfo& vfi, int64_t fileSize);
   void AddScannedFolder(const QString& dir);
+  bool BatchPause(int i);  // false once the adding is to stop
   void Pending();
   void NotAdded(const QString& file, TNotAddedReason reason, const QString& message);
 

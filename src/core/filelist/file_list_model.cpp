@@ -319,8 +319,6 @@ void TFileListModel::SetCaption(int column, const QString& caption) {
 void TFileListModel::sort(int column, Qt::SortOrder order) {
   if (column < 0 || column >= FILE_LIST_COLUMN_COUNT) return;
   const TFileListColumnDef& def = ColumnDef(column);
-  Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-  const QModelIndexList before = persistentIndexList();
   QList<int> order0(RowCount());
   for (int i = 0; i < RowCount(); ++i) order0[i] = i;
   const auto less = [&](int a, int b) {
@@ -333,18 +331,49 @@ void TFileListModel::sort(int column, Qt::SortOrder order) {
   std::stable_sort(order0.begin(), order0.end(), [&](int a, int b) {
     return order == Qt::AscendingOrder ? less(a, b) : less(b, a);
   });
-  QList<TRow> sorted;
-  sorted.reserve(RowCount());
+  Reorder(order0, QAbstractItemModel::VerticalSortHint);
+}
+
+void TFileListModel::Reorder(const QList<int>& order, QAbstractItemModel::LayoutChangeHint hint) {
+  Q_EMIT layoutAboutToBeChanged({}, hint);
+  const QModelIndexList before = persistentIndexList();
+  QList<TRow> reordered;
+  reordered.reserve(RowCount());
   QList<int> newPos(RowCount());
-  for (int i = 0; i < order0.size(); ++i) {
-    sorted.append(FRows[order0[i]]);
-    newPos[order0[i]] = i;
+  for (int i = 0; i < order.size(); ++i) {
+    reordered.append(FRows[order[i]]);
+    newPos[order[i]] = i;
   }
-  FRows = std::move(sorted);
+  FRows = std::move(reordered);
   QModelIndexList after;
   for (const QModelIndex& i : before) after << index(newPos[i.row()], i.column());
   changePersistentIndexList(before, after);
-  Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+  Q_EMIT layoutChanged({}, hint);
+}
+
+bool TFileListModel::MoveRowsTo(const QList<int>& rows, int destination) {
+  QList<int> moving;
+  for (int r : rows)
+    if (IsValidRowIndex(r)) moving << r;
+  std::sort(moving.begin(), moving.end());
+  moving.erase(std::unique(moving.begin(), moving.end()), moving.end());
+  if (moving.isEmpty()) return false;
+  destination = std::clamp(destination, 0, RowCount());
+  // The new order: the rows that stay, with the moving block inserted before destination.
+  QList<bool> isMoving(RowCount(), false);
+  for (int r : moving) isMoving[r] = true;
+  QList<int> order;
+  order.reserve(RowCount());
+  for (int r = 0; r < RowCount(); ++r) {
+    if (r == destination) order << moving;
+    if (!isMoving[r]) order << r;
+  }
+  if (destination == RowCount()) order << moving;
+  bool bChanged = false;
+  for (int i = 0; i < order.size() && !bChanged; ++i) bChanged = order[i] != i;
+  if (!bChanged) return false;
+  Reorder(order, QAbstractItemModel::NoLayoutChangeHint);
+  return true;
 }
 
 bool TFileListModel::moveRows(const QModelIndex& sourceParent, int sourceRow, int count,

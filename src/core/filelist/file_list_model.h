@@ -73,6 +73,10 @@ class TFileListModel : public QAbstractTableModel {
   void UncheckSelected(const QList<int>& rows);
   void RemoveChecked();
   void ClearFileList();
+  // Rows dragged to a new place: rows (any order, duplicates ignored) keep their order and end
+  // up before the row that stood at destination (RowCount: at the end). Their data and numbers
+  // go with them; false when nothing moved.
+  bool MoveRowsTo(const QList<int>& rows, int destination);
 
   // Texts from the active language.
   void SetCaption(int column, const QString& caption);
@@ -88,6 +92,9 @@ class TFileListModel : public QAbstractTableModel {
   static QString FullFileNameOf(const TRow& row);
   void CountName(const TRow& row, int delta);
   void SetAllChecks(int mode);  // 0 uncheck, 1 check, 2 invert
+  // Puts the rows into order (order[i] is the old index of the new row i); selections and
+  // other persistent indexes follow their rows.
+  void Reorder(const QList<int>& order, QAbstractItemModel::LayoutChangeHint hint);
 
   QList<TRow> FRows;
   std::array<QString, FILE_LIST_COLUMN_COUNT> FFooter;

@@ -18,6 +18,7 @@ TControlState GetControlState(const TControlStateInput& in) {
   s.bConvert = g.CheckedCount > 0;
   s.bExploreDirectory = in.bValidRowSelected;
   s.bOutDir = in.OutDirMode == kOutDirModeCustom;
+  s.bKeepFolderTree = in.OutDirMode > 0;
   s.bMP3Options = bMP3;
   s.bAudioBitrate = bMP3 && (in.BitrateMode == 0 || in.BitrateMode == 1);
   s.bPresets = bMP3 && in.BitrateMode == 2;

@@ -34,6 +34,8 @@ struct TControlState {
   bool bExploreDirectory = false;
   // Output panel: cbOutDir, its "..." button, Browse, Explore output directory, Edit list.
   bool bOutDir = false;
+  // "Keep the folder structure": only an output folder other than the input's own has one.
+  bool bKeepFolderTree = false;
   // Audio panel.
   bool bMP3Options = false;       // cbBitrateMode, cbAudioAlgoQuality, chAudioLowpass
   bool bAudioBitrate = false;     // cbAudioBitrate and "kbit/s"

@@ -6,6 +6,8 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 
+#include "components/file_manager.h"
+
 namespace sonarvo {
 
 namespace {
@@ -44,6 +46,8 @@ class TSystemDialogs final : public IPlatformDialogs {
 };
 
 }  // namespace
+
+bool IPlatformDialogs::ShowInFileManager(const QString& file) { return ShowFileInFileManager(file); }
 
 IPlatformDialogs& SystemDialogs() {
   static TSystemDialogs dialogs;

@@ -26,6 +26,8 @@ class IPlatformDialogs {
   virtual QString GetExistingDirectory(QWidget* parent, const QString& dir) = 0;
   // Opens a file, directory or web page with the desktop's handler; false when that failed.
   virtual bool OpenUrl(const QUrl& url) = 0;
+  // Shows a file selected in the desktop's file manager; false when none offers that.
+  virtual bool ShowInFileManager(const QString& file);
 };
 
 // The real dialogs of the desktop.

@@ -80,7 +80,6 @@ void TFormMain::FormCreate(const TStartupOptions& options) {
   AppStrings.SetEN();
   AppParams.BatPreview = DefaultBatPreviewPath();
   FAdder = std::make_unique<TFileAdder>(FFileList, RealAnalysisTools(AppParams));
-  FAdder->Hooks.ProcessPendingEvents = [] { QApplication::processEvents(); };
   TGuiRunView::TTargets targets;
   targets.MainWindow = this;
   targets.Dialogs = FDialogs;

@@ -6,7 +6,8 @@
 // (main_actions.cpp) and its handlers (main_action_handlers.cpp), control state
 // (main_controls.cpp), settings and records (main_settings.cpp, main_binding.cpp),
 // language (main_lang.cpp), styles (main_styles.cpp), profiles (main_profiles.cpp), the tray
-// (main_tray.cpp) and the conversion run (main_convert.cpp).
+// (main_tray.cpp), the conversion run (main_convert.cpp), the file list's commands and adding
+// files (main_filelist.cpp, main_adding.cpp) and the remaining commands (main_commands.cpp).
 #include <QMainWindow>
 #include <memory>
 
@@ -17,12 +18,15 @@
 #include "conversion/error_log.h"
 #include "conversion/preview.h"
 #include "filelist/file_adder.h"
+#include "filelist/file_icons.h"
 #include "filelist/file_list_model.h"
 #include "mainwindow/main_actions.h"
 #include "mainwindow/main_widgets.h"
 #include "mainwindow/secondary_forms.h"
 #include "mainwindow/startup_options.h"
 
+class QDragEnterEvent;
+class QDropEvent;
 class QMenu;
 class QScrollArea;
 class QSplitter;
@@ -81,6 +85,11 @@ class TFormMain : public QMainWindow {
   const TMetadataPanelWidgets& MetadataWidgets() const { return FTag; }
   QToolBar* MainToolBar() const { return tbMain; }
   QMenu* GridPopupMenu() const { return popGrid; }
+  QMenu* HeaderPopupMenu() const { return popHeader; }
+  const TMainMenus& Menus() const { return FMenus; }
+  // Files are being added (a dialog's files, a folder, a list, a drop): the list's commands wait.
+  bool IsAdding() const { return FAdding; }
+  bool IsStayOnTop() const { return bStayOnTop; }
   bool IsSettingsPanelHidden() const { return bSettingsPanelHidden; }
   bool IsDarkIconsActive() const { return FDarkIcons; }
   IPlatformDialogs& Dialogs() const { return *FDialogs; }
@@ -102,6 +111,9 @@ class TFormMain : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Files, folders and .lst lists dropped anywhere on the window.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   // Start-up steps.
@@ -129,6 +141,35 @@ class TFormMain : public QMainWindow {
   void actSetDefaultEncoderSettingsExecute();
   void GetProfiles();
   bool SaveProfileFile(const QString& fileName) const;
+
+  // The file list and adding files (main_filelist.cpp, main_adding.cpp).
+  void ConnectFileListHandlers();
+  void CreateFileIcons();
+  void actAddFilesExecute();
+  void actAddFolderExecute();
+  void actLoadFileListExecute();
+  void actSaveFileListExecute();
+  void actRemoveCheckedExecute();
+  void actClearFileListExecute();
+  void DropFiles(const QStringList& names);
+  void ngCellClick(int row);
+  void InitColVisibleActions();
+  void UpdateInitialFolders(const QString& dir);
+  void SyncAdderOptions();
+  bool BeginAdding();
+  void EndAdding();
+  void ShowNotAddedSummary(const QStringList& messages);
+
+  // The commands of no other part: stay on top, the explore and browse commands, the web
+  // pages, the metadata panel's clipboard (main_commands.cpp).
+  void ConnectWindowCommands();
+  void actStayOnTopExecute();
+  void actExploreDirectoryExecute();
+  void actExploreOutDirExecute();
+  void actBrowseOutDirExecute();
+  void actTagCopyExecute();
+  void actTagPasteExecute();
+  void actTagClearExecute();
 
   // The secondary windows' commands (main_aux_windows.cpp).
   void ConnectAuxWindowCommands();
@@ -187,12 +228,17 @@ class TFormMain : public QMainWindow {
   bool FCloseAfterRun = false;  // a close came during a run: close once it has ended
   bool FEscExit = false;
   bool FDarkIcons = false;
+  bool FAdding = false;        // an add command runs: the list's commands wait
+  int FRowsBeforeAdding = 0;
+  QStringList FNotAdded;       // why files of the current add were left out, shown once at its end
+  TTagRec FTagClipboard;       // the Metadata panel's copied fields
   QString FLastDir;
   QSize FScreen;
 
   std::unique_ptr<TVisualStyles> FStyles;
   TFileListModel FFileList;
   std::unique_ptr<TFileAdder> FAdder;
+  std::unique_ptr<TFileIcons> FFileIcons;
   TErrorLog FErrorLog;
   std::unique_ptr<TGuiRunView> FRunView;
   // The records a run reads: filled from the controls when it starts.
@@ -208,6 +254,7 @@ class TFormMain : public QMainWindow {
   QHash<QAction*, QIcon> FPanelIcons;  // symbolic icons of the panels' buttons, tinted per style
   TMainMenus FMenus;
   QMenu* popGrid = nullptr;
+  QMenu* popHeader = nullptr;  // the column menu of the list's header
   QToolBar* tbMain = nullptr;
   struct TToolbarButtons {
     TActionButton *btnAdd, *btnAddFolder, *btnRemove, *btnConvert, *btnFileInfo, *btnOptions, *btnHomePage,

@@ -36,6 +36,10 @@ void TFormMain::ConnectActionHandlers() {
   on(a.actLoadSelectedProfile, &TFormMain::actLoadSelectedProfileExecute);
   on(a.actSetDefaultEncoderSettings, &TFormMain::actSetDefaultEncoderSettingsExecute);
   connect(FProf.cbProfileNew, &QComboBox::activated, a.actLoadSelectedProfile, &QAction::trigger);
+  // The file list, its columns and adding files.
+  ConnectFileListHandlers();
+  // Stay on top, the explore and browse commands, the web pages, the metadata clipboard.
+  ConnectWindowCommands();
   // The conversion's windows.
   on(a.actSaveBAT, &TFormMain::actSaveBATExecute);
   on(a.actPlay, &TFormMain::actPlayExecute);
@@ -49,14 +53,6 @@ void TFormMain::ConnectActionHandlers() {
   // The secondary windows: options, file information, tools information, update check,
   // About and the output directory list editor.
   ConnectAuxWindowCommands();
-
-  // Not connected yet, so these commands do nothing for now:
-  // - the file list, its columns and adding files (issue 13): actAddFiles, actAddFolder,
-  //   actRemoveChecked, actClearFileList, actCheckAll, actUncheckAll, actInvertSelection,
-  //   actCheckSelected, actUncheckSelected, actLoadFileList, actSaveFileList,
-  //   actExploreDirectory, the column actions, actBrowseOutDir, actExploreOutDir,
-  //   actStayOnTop, actTagCopy, actTagPaste, actTagClear, and the Help menu: actHelp,
-  //   actGoToHomePage, actGoToDonation, actGoToFacebook, actGoToTwitter.
 }
 
 }  // namespace sonarvo

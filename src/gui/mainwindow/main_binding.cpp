@@ -110,6 +110,7 @@ TOutputControls TFormMain::OutputControls() const {
   oc.cbOutDir = FOut.cbOutDir->currentText();
   oc.cbOutputExists = FOut.cbOutputExists->currentIndex();
   oc.chKeepDates = FOut.chKeepDates->isChecked();
+  oc.chKeepFolderTree = FOut.chKeepFolderTree->isChecked();
   oc.cbAfterConversion = FAdd.cbAfterConversion->currentIndex();
   return oc;
 }
@@ -122,6 +123,7 @@ void TFormMain::SetOutputControls(const TOutputControls& oc) {
   }
   SetIndex(FOut.cbOutputExists, oc.cbOutputExists);
   SetChecked(FOut.chKeepDates, oc.chKeepDates);
+  SetChecked(FOut.chKeepFolderTree, oc.chKeepFolderTree);
   SetIndex(FAdd.cbAfterConversion, oc.cbAfterConversion);
   UpdateOutputPanelRightCaption();
 }

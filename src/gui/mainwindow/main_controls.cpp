@@ -142,6 +142,7 @@ void TFormMain::InitControls() {
     a.actExploreDirectory->setEnabled(s.bExploreDirectory);
     Enable({FOut.cbOutDir}, s.bOutDir);
     for (QAction* act : {a.actBrowseOutDir, a.actExploreOutDir, a.actEditOutputDirList}) act->setEnabled(s.bOutDir);
+    FOut.chKeepFolderTree->setEnabled(s.bKeepFolderTree);
     FAudio.cbAudioTrackNo->setEnabled(true);
     Enable({FAudio.cbBitrateMode, FAudio.lblBitrateMode, FAudio.cbAudioAlgoQuality, FAudio.lblAudioAlgoQuality,
             FAudio.chAudioLowpass},
@@ -171,6 +172,11 @@ void TFormMain::InitControls() {
     Enable({FTag.edTagTrackNo, FTag.edTagTrackNo2}, s.bTrackNumbers);
     a.actTagPaste->setEnabled(s.bTagPaste);
     fpTag->setVisible(s.bMetadataPanelVisible);
+    // While files are being added the list only grows: commands that remove rows, add more or
+    // start a run wait for the end.
+    for (QAction* act : {a.actAddFiles, a.actAddFolder, a.actLoadFileList}) act->setEnabled(!FAdding);
+    if (FAdding)
+      for (QAction* act : {a.actRemoveChecked, a.actClearFileList, a.actConvert, a.actSaveBAT}) act->setEnabled(false);
   }
 
   UpdateMetadataPanelCaption();

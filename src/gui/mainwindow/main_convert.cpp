@@ -2,6 +2,8 @@
 // the progress and error log windows, and the command line applied at start.
 #include <QDir>
 #include <QFileInfo>
+#include <QTimer>
+#include <cstdio>
 
 #include "components/platform_dialogs.h"
 #include "conversion/console_runner.h"
@@ -137,15 +139,36 @@ void TFormMain::actShowHideFormErrorsExecute() {
 }
 
 void TFormMain::ParseRunParams(const QStringList& args) {
-  // The adding options are those the settings file gave; no switch changes them.
-  FAdder->Options = TAdderOptions{AppParams.FileAnalysis, AppParams.SplitChapters, AppParams.AcceptAllMediaFiles,
-                                  AppParams.DragAcceptDirectories};
+  // The adding options are those the settings file gave; only -ALLMEDIA changes one.
+  SyncAdderOptions();
+  FNotAdded.clear();
   TRunParamsActions actions;
   actions.AddFile = [this](const QString& file) { FAdder->AddToList(file, true); };
-  actions.LoadFileList = [this](const QString& lstFile) { FAdder->LoadFileList(lstFile); };
+  actions.AddFolder = [this](const QString& dir) { FAdder->AddFolder(dir); };
+  actions.AcceptAllMediaFiles = [this] { FAdder->Options.AcceptAllMediaFiles = true; };
+  actions.LoadFileList = [this](const QString& lstFile) {
+    QString error;
+    if (!FAdder->LoadFileList(lstFile, &error)) FNotAdded << lstFile + QStringLiteral(": ") + error;
+  };
   actions.LoadProfile = [this](const QString& iniFile) { LoadProfileFile(iniFile); };
   actions.SetDefaultEncoderSettings = [this] { actSetDefaultEncoderSettingsExecute(); };
-  sonarvo::ParseRunParams(args, AppParams, actions);
+  // Bad switches are ignored without a box; whoever started the program from a terminal sees why.
+  actions.Warning = [](const QString& message) { std::fprintf(stderr, "sonarvo: %s\n", qPrintable(message)); };
+  // Busy while the named files are added: the control state is refreshed once at the end.
+  ng->SetBusyText(QStringLiteral("Adding files..."));
+  for (const QString& unknown : sonarvo::ParseRunParams(args, AppParams, actions))
+    std::fprintf(stderr, "sonarvo: unknown switch ignored: %s\n", qPrintable(unknown));
+  ng->SetBusyText(QString());
+
+  const QStringList notAdded = FNotAdded;
+  FNotAdded.clear();
+  for (const QString& message : notAdded) std::fprintf(stderr, "sonarvo: %s\n", qPrintable(message));
+  // An unattended run shows no message; otherwise the window says it once it is up.
+  const TRunParams& rp = AppParams.RunParams;
+  if (!notAdded.isEmpty() && !rp.bAutoConvert && rp.Silent == 0)
+    QTimer::singleShot(0, this, [this, notAdded] {
+      if (!FClosed) ShowNotAddedSummary(notAdded);
+    });
 }
 
 }  // namespace sonarvo

@@ -217,6 +217,8 @@ void TFormMain::SetLang() {
   SetItemTexts(FOut.cbOutputExists, {m.cbOutputExists_Rename, m.cbOutputExists_Overwrite, m.cbOutputExists_Skip});
   FOut.chKeepDates->setText(m.chKeepDates);
   FOut.chKeepDates->setToolTip(m.KeepDates);
+  FOut.chKeepFolderTree->setText(m.chKeepFolderTree);
+  FOut.chKeepFolderTree->setToolTip(m.KeepFolderTree);
 
   // Profile panel.
   TProfileCombo* profiles = FProf.cbProfileNew;

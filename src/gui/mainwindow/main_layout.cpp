@@ -48,6 +48,7 @@ void TFormMain::BuildLayout() {
   ng->setObjectName(QStringLiteral("ng"));
   ng->setAccessibleName(QStringLiteral("File list"));
   mainLayout->addWidget(ng, 1);
+  mainLayout->addWidget(ng->CreateFooterArea(pnMain));
   fpTag = new TFlipPanel(QStringLiteral("Metadata"), pnMain);
   fpTag->setObjectName(QStringLiteral("fpTag"));
   BuildMetadataPanel(fpTag->Body(), FActions, FTag);

@@ -113,6 +113,7 @@ void TFormMain::SetStyleColors(const QString& styleName) {
     QToolTip::setPalette(tip);
   }
 
+  ng->SetStyleColors(styleName);
   FProf.cbProfileNew->SetStyleName(styleName);
   ApplyIconList(IsDarkStyle(styleName));
   QPalette linkPalette = palette();

@@ -28,6 +28,7 @@ struct TOutputPanelWidgets {
   QLabel* lblIfOutputExists = nullptr;
   QComboBox* cbOutputExists = nullptr;
   QCheckBox* chKeepDates = nullptr;
+  QCheckBox* chKeepFolderTree = nullptr;  // under the output directory
 };
 
 struct TProfilePanelWidgets {

@@ -81,13 +81,18 @@ void BuildOutputPanel(QWidget* body, const TMainActions& a, TOutputPanelWidgets&
   dirRow->addWidget(w.btnEditOutputDirList);
   grid->addLayout(dirRow, 2, 0, 1, 2);
 
+  w.chKeepFolderTree = new QCheckBox(QStringLiteral("Keep the folder structure"), body);
+  w.chKeepFolderTree->setToolTip(
+      QStringLiteral("Files added with a folder go to the same subfolders below the output directory"));
+  grid->addWidget(w.chKeepFolderTree, 3, 0, 1, 2);
+
   w.cbOutputExists = MakeList(body, ItemsOf(kOutputExistsItems), 0);
   w.lblIfOutputExists = MakeLabel(QStringLiteral("If output file exists:"), w.cbOutputExists, body);
-  grid->addWidget(w.lblIfOutputExists, 3, 0);
-  grid->addWidget(w.cbOutputExists, 3, 1);
+  grid->addWidget(w.lblIfOutputExists, 4, 0);
+  grid->addWidget(w.cbOutputExists, 4, 1);
 
   w.chKeepDates = new QCheckBox(QStringLiteral("Keep the dates of the original files"), body);
-  grid->addWidget(w.chKeepDates, 4, 0, 1, 2);
+  grid->addWidget(w.chKeepDates, 5, 0, 1, 2);
   grid->setColumnStretch(1, 1);
 }
 

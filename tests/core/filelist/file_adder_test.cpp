@@ -385,7 +385,30 @@ TEST_F(FileAdder, StopFlagEndsTheLoops) {
     if (++events == 2) adder.bStopAdding = true;  // the window is closing
   };
   adder.AddFolder(tmp.path() + "/many");
-  // The close request arrives while the second batch starts; that batch still completes.
+  // The close request arrives while the second batch starts: not one more file is added.
+  EXPECT_EQ(list.RowCount(), 10);
+}
+
+TEST_F(FileAdder, LongListsOfSingleFilesLetTheWindowWorkAndStop) {
+  QStringList names;
+  for (int i = 0; i < 35; ++i) names << Make(QStringLiteral("single/%1.wma").arg(i, 2, 10, QLatin1Char('0')));
+  TFileAdder adder(list, fake.Tools());
+  adder.Options.FileAnalysis = faNone;
+  int events = 0, scrolls = 0;
+  adder.Hooks.ProcessPendingEvents = [&] { ++events; };
+  adder.Hooks.ScrollToLastRow = [&] { ++scrolls; };
+  adder.AddFiles(names);
+  EXPECT_EQ(list.RowCount(), 35);
+  EXPECT_EQ(events, 3);  // before the 11th, 21st and 31st file
+  EXPECT_EQ(scrolls, 3);
+
+  // A drop of as many: the same batches, and a close request stops it at once.
+  list.ClearFileList();
+  events = 0;
+  adder.Hooks.ProcessPendingEvents = [&] {
+    if (++events == 2) adder.bStopAdding = true;
+  };
+  adder.DropFiles(names);
   EXPECT_EQ(list.RowCount(), 20);
 }
 

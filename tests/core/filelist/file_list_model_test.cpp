@@ -186,6 +186,41 @@ TEST(FileListModel, SortsByColumnKindAndKeepsNumbers) {
   EXPECT_EQ(m.Value(2, colFileName).toString(), "A.wma");
 }
 
+TEST(FileListModel, DraggedRowsMoveWithTheirDataAndNumbers) {
+  TFileListModel m;
+  for (const char* name : {"a.wma", "b.wma", "c.wma", "d.wma", "e.wma"}) AddFileRow(m, "/d", name, name[0] != 'c');
+  const auto names = [&m] {
+    QStringList out;
+    for (int r = 0; r < m.RowCount(); ++r) out << m.Value(r, colFileName).toString().left(1);
+    return out.join(QString());
+  };
+  const struct {
+    QList<int> rows;
+    int destination;
+    const char* expected;
+    bool moved;
+  } cases[] = {
+      {{0}, 3, "bcade", true},        // down: before the row that stood at 3
+      {{4}, 0, "eabcd", true},        // up, to the top
+      {{1, 3}, 5, "acebd", true},     // two rows, apart, to the end, in their order
+      {{3, 1, 1}, 0, "bdace", true},  // any order, duplicates ignored
+      {{2}, 2, "abcde", false},       // onto itself
+      {{2}, 3, "abcde", false},       // just after itself
+      {{7, -1}, 0, "abcde", false},   // invalid rows
+  };
+  for (const auto& c : cases) {
+    m.sort(colNo);
+    EXPECT_EQ(m.MoveRowsTo(c.rows, c.destination), c.moved) << c.expected;
+    EXPECT_EQ(names(), QString::fromLatin1(c.expected));
+  }
+  m.sort(colNo);
+  m.MoveRowsTo({2}, 0);
+  EXPECT_EQ(m.Value(0, colNo).toInt(), 3);  // the number goes with the row
+  EXPECT_FALSE(m.IsChecked(0));
+  EXPECT_EQ(m.GetNgFullFileName(0), "/d/c.wma");
+  EXPECT_TRUE(m.IsFileOnList("/d/c.wma"));
+}
+
 TEST(FileIcons, CachePerExtension) {
   int queries = 0;
   QList<QVariant> images;
