@@ -4,7 +4,7 @@
 # saves PNGs into docs/screenshots/.
 #
 #   bash scripts/screenshots.sh [BUILD_DIR]      (default: build; build it first)
-#   SONARVO_SHOTS=secondary bash scripts/screenshots.sh   (only the secondary windows)
+#   SONARVO_SHOTS=secondary bash scripts/screenshots.sh   (only some groups: main, filelist, secondary, conversion)
 #
 # Each shot runs a fresh copy of the program in a temporary portable layout, so the build
 # tree's own settings are never touched. To add a window, add a shot_* function below and
@@ -52,6 +52,16 @@ layout() {
 media_args=("$media/tagged.wma" "$media/mono.wma" "$media/video.wmv" "$media/plain.asf" "$media/with blank.wma"
             "$media/tagged.mp3" "$media/chapters.m4a")
 
+# What the program is started with; a shot may set other files and restores these.
+app_args=("${media_args[@]}")
+
+# A long input, so that a shot can catch a job in the middle.
+long_wma() {
+  [ -f "$work/long.wma" ] || ffmpeg -hide_banner -loglevel error -nostdin -f lavfi \
+    -i "sine=frequency=440:duration=1800" -c:a wmav2 -b:a 64k "$work/long.wma"
+  echo "$work/long.wma"
+}
+
 # Runs the program of DIR inside a private X session and calls the shot commands there.
 #   session DIR COMMANDS...   (COMMANDS is run with the session's environment, $title set)
 session() {
@@ -61,7 +71,7 @@ session() {
 #!/usr/bin/env bash
 set -euo pipefail
 export PATH="$guiprobe_dir:\$PATH"
-"$dir/sonarvo" $(printf '%q ' "${media_args[@]}") >"$dir/stdout.log" 2>&1 &
+"$dir/sonarvo" $(printf '%q ' "${app_args[@]}") >"$dir/stdout.log" 2>&1 &
 pid=\$!
 guiprobe wait-window '$title' 60 >/dev/null
 sleep 1.5   # let analysis results and the style settle
@@ -108,6 +118,52 @@ shot_lower_panels() {
     "fpTagExpanded=1" "TagSettings=Add"
   session "$dir" "guiprobe screenshot '$out/main-additional-metadata.png' -w '$title'"
   echo "screenshots: $out/main-additional-metadata.png"
+}
+
+# The progress window in the middle of a job, over the main window.   shot_progress STYLE FILE
+# Its caption carries the percentage: the shot waits until it reads 40 % or more (a fixed wait
+# misses the job on a fast machine), then closes the window, which aborts the run.
+shot_progress() {
+  local style=$1 file=$2 dir="$work/$2"
+  layout "$dir" "$style" "fpTagExpanded=0"
+  app_args=("$(long_wma)" "$media/tagged.wma" "$media/mono.wma")
+  cat >"$work/progress.sh" <<SHOTS
+#!/usr/bin/env bash
+set -euo pipefail
+progress() { guiprobe windows --x11 | awk -F'\t' '\$5 ~ /^Progress: / {print \$1 "\t" \$5; exit}'; }
+guiprobe key '$title' ctrl+e
+for i in \$(seq 200); do
+  line=\$(progress)
+  pc=\$(echo "\$line" | sed -n 's/.*Progress: \([0-9]*\)%.*/\1/p')
+  [ -n "\$pc" ] && [ "\$pc" -ge 40 ] && break
+  sleep 0.1
+done
+[ -n "\${line:-}" ] || { echo "screenshots: the progress window did not show" >&2; exit 1; }
+sleep 0.3   # the labels repaint with the bar
+import -window "\${line%%\$'\t'*}" '$out/$file.png'
+import -window root '$out/$file-over-main.png'
+for i in 1 2 3 4 5; do
+  line=\$(progress)
+  [ -z "\$line" ] && break
+  guiprobe close "\${line#*\$'\t'}" >/dev/null 2>&1 && break
+done
+sleep 1
+SHOTS
+  session "$dir" "bash '$work/progress.sh'"
+  app_args=("${media_args[@]}")
+  echo "screenshots: $out/$file.png, $out/$file-over-main.png"
+}
+
+# The error log window after a run with a damaged file.   shot_errors STYLE FILE
+shot_errors() {
+  local style=$1 file=$2 dir="$work/$2"
+  layout "$dir" "$style" "fpTagExpanded=0"
+  cp "$media/empty.wma" "$work/damaged.wma"
+  app_args=("$media/tagged.wma" "$work/damaged.wma" "$media/mono.wma")
+  session "$dir" "guiprobe key '$title' ctrl+e; guiprobe wait-window 'Errors (1)' 60 >/dev/null;" \
+    "guiprobe screenshot '$out/$file.png' -w 'Errors (1)'"
+  app_args=("${media_args[@]}")
+  echo "screenshots: $out/$file.png"
 }
 
 # The file list in one style: icons, bold names, a split file with its chapter rows, grey
@@ -204,4 +260,10 @@ fi
 if want secondary; then
   shot_secondary "Windows" light
   shot_secondary "Carbon" dark
+fi
+if want conversion; then
+  shot_progress "Windows" progress-windows
+  shot_progress "Carbon" progress-carbon
+  shot_errors "Windows" errors-windows
+  shot_errors "Carbon" errors-carbon
 fi

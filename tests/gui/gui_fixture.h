@@ -27,6 +27,7 @@ class TRecordingDialogs : public IPlatformDialogs {
  public:
   QStringList Warnings;
   int Confirms = 0;
+  QString LastConfirmText;
   bool ConfirmAnswer = false;
   QString OpenFileAnswer;
   QStringList OpenFilesAnswer;  // the multi-select dialog; empty: OpenFileAnswer alone
@@ -39,8 +40,9 @@ class TRecordingDialogs : public IPlatformDialogs {
   QList<QUrl> Opened;
 
   void Warning(QWidget*, const QString&, const QString& text) override { Warnings << text; }
-  bool Confirm(QWidget*, const QString&, const QString&) override {
+  bool Confirm(QWidget*, const QString&, const QString& text) override {
     ++Confirms;
+    LastConfirmText = text;
     return ConfirmAnswer;
   }
   QString GetOpenFileName(QWidget*, const QString& dir, const QString& filter) override {
@@ -94,6 +96,9 @@ class TPortableLayout {
   QTemporaryDir FDir;
 };
 
+// "Shut down the computer" as the windows under test ask for it: counted, never done.
+inline int g_ShutdownRequests = 0;
+
 // Selects whole rows of the grid (the first one current), whatever modifier keys an earlier
 // test left pressed in the application's state.
 inline void SelectRows(QAbstractItemView* view, const QList<int>& rows) {
@@ -112,6 +117,7 @@ inline std::unique_ptr<TAppWindows> StartProgram(const TPortableLayout& layout, 
   options.Arguments = args;
   options.SystemLanguage = language;
   options.Dialogs = &dialogs;
+  options.Shutdown = [] { ++g_ShutdownRequests; };
   return std::make_unique<TAppWindows>(options);
 }
 

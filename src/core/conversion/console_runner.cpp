@@ -95,6 +95,12 @@ uint32_t RunConsoleProcess(const QString& program, const QStringList& args, QStr
   const pid_t pid = child.Pid;
   int outFd = child.Output;
 
+  // A call made while another one waits for its child (a window event handled inside the
+  // outer read loop, such as analysing a file while a preview plays) must give the outer
+  // call its child back when it returns, or the outer child could no longer be stopped.
+  const TRunningProcess outerProcess = RunningProcess;
+  const int outerStdin = g_ChildStdin;
+  const bool bOuterKillRequested = g_KillRequested;
   const uint32_t handle = static_cast<uint32_t>(pid);
   RunningProcess = TRunningProcess{handle, handle, handle, handle};
   g_ChildStdin = child.Input;
@@ -135,10 +141,11 @@ uint32_t RunConsoleProcess(const QString& program, const QStringList& args, QStr
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
   }
-  g_KillRequested = false;
   // Reaped: nothing may signal that pid again, not even a handler of the final flush.
-  RunningProcess = TRunningProcess{};
   CloseFd(g_ChildStdin);
+  RunningProcess = outerProcess;
+  g_ChildStdin = outerStdin;
+  g_KillRequested = bOuterKillRequested;
 
   splitter.Finish();
 

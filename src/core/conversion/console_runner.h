@@ -47,6 +47,18 @@ struct TRunnerHooks {
 };
 extern TRunnerHooks RunnerHooks;
 
+// Sets the process-wide hooks for a scope and restores the previous ones however it is left.
+class TRunnerHooksGuard {
+ public:
+  explicit TRunnerHooksGuard(TRunnerHooks hooks) : FSaved(RunnerHooks) { RunnerHooks = std::move(hooks); }
+  ~TRunnerHooksGuard() { RunnerHooks = FSaved; }
+  TRunnerHooksGuard(const TRunnerHooksGuard&) = delete;
+  TRunnerHooksGuard& operator=(const TRunnerHooksGuard&) = delete;
+
+ private:
+  TRunnerHooks FSaved;
+};
+
 // Runs program with args and returns its exit code (128 + signal number after a signal;
 // 259 when it had not ended 5000 ms after its output closed, after which it is killed and
 // reaped). Lines go into output (when given) by the line rules, and to onLine.

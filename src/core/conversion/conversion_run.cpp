@@ -26,16 +26,6 @@ constexpr int kForcedQuitWaitMs = 500;
 // The whole run's progress and time left are shown this often at most.
 constexpr int kRunProgressIntervalMs = 200;
 
-// Restores the runner's process-wide hooks however the run is left.
-class TRunnerHooksGuard {
- public:
-  explicit TRunnerHooksGuard(TRunnerHooks hooks) : FSaved(RunnerHooks) { RunnerHooks = std::move(hooks); }
-  ~TRunnerHooksGuard() { RunnerHooks = FSaved; }
-
- private:
-  TRunnerHooks FSaved;
-};
-
 }  // namespace
 
 TConversionRun::TConversionRun(TFileListModel& list, const TEncoderControls& ec, const TOutputControls& oc,
@@ -47,7 +37,11 @@ TConversionRun::TConversionRun(TFileListModel& list, const TEncoderControls& ec,
 }
 
 void TConversionRun::Pause150() {
-  if (bRepaintPauses && FProgressShown) QThread::msleep(kRepaintPauseMs);
+  if (!FProgressShown) return;
+  // The moment the window repaints (and Abort may be pressed); a sleep only for a view whose
+  // window system repaints on its own time.
+  FView.ProcessPendingEvents();
+  if (bRepaintPauses) QThread::msleep(kRepaintPauseMs);
 }
 
 int ParallelJobCount(const TAppParams& ap) {

@@ -52,6 +52,10 @@ struct TRunTexts {
   QString NoOutputFolder =
       QStringLiteral("No output folder: the custom folder is empty or the system folder cannot be determined.");
   QString ScriptWouldReplaceInput = QStringLiteral("The shell script would replace \"%s\", a file of this run!");
+  // The error-log entry of an output that FFmpeg reported as written but that is not there.
+  QString OutputNotWritten = DefaultOutputNotWrittenText();
+  QString OutputIncomplete = QStringLiteral("FFmpeg could not write it completely.");
+  QString OutputEmpty = QStringLiteral("FFmpeg ended without writing it.");
 };
 
 // The access and modification times kept from an input (a birth time cannot be set on Linux).
@@ -99,7 +103,9 @@ class TConversionRun {
   int ParallelJobs = 1;
 
   TRunTexts Texts;
-  // The two 150 ms pauses per job that let a progress window repaint; a headless run skips them.
+  // The two moments per job at which a shown progress window repaints (pending events are
+  // processed there). With this set they are also 150 ms pauses; the desktop program and the
+  // headless front end clear it, since processing the events is what repaints.
   bool bRepaintPauses = true;
   int AbortTimeoutMs = 1000;
   // The desktop, music and documents folders for the output modes (XDG by default).

@@ -3,6 +3,7 @@
 #include <QLocale>
 
 #include "platform/save_file.h"
+#include "ui/message_text.h"
 
 namespace sonarvo {
 
@@ -32,9 +33,10 @@ QString FailedJobEntryText(int rowPosition, const QString& inputPath, uint32_t e
 }
 
 QString NotWrittenEntryText(int rowPosition, const QString& inputPath, const QString& outputPath,
-                            const QString& reason, uint32_t exitCode, const QStringList& consoleLines) {
+                            const QString& reason, uint32_t exitCode, const QStringList& consoleLines,
+                            const QString& headingText) {
   QStringList lines;
-  lines << QStringLiteral("File no %1 \"%2\": the output \"%3\" was not written!").arg(rowPosition).arg(inputPath, outputPath);
+  lines << FormatMessageText(headingText, QStringLiteral("%1 \"%2\"").arg(rowPosition).arg(inputPath), outputPath);
   if (!reason.isEmpty()) lines << reason;
   lines << QStringLiteral("ExitCode: %1").arg(exitCode);
   lines << consoleLines;
@@ -43,6 +45,12 @@ QString NotWrittenEntryText(int rowPosition, const QString& inputPath, const QSt
 
 void TErrorLog::AddErrorLogEntry(const QString& text, int errorNo, const QDateTime& when) {
   FLines << ErrorLogEntryLines(text, errorNo, when);
+  if (OnChanged) OnChanged();
+}
+
+void TErrorLog::Clear() {
+  FLines.clear();
+  if (OnChanged) OnChanged();
 }
 
 bool TErrorLog::SaveToFile(const QString& fileName, QString* errorText) const {

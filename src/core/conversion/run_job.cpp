@@ -140,9 +140,9 @@ TConversionRun::TJobResult TConversionRun::FinishJob(TRunJob& job, QStringList& 
   } else if (!Aborting()) {
     // Exit code 0 is not enough: FFmpeg 5.1 also ends with 0 after a full disk.
     if (bRan && OutputWriteFailed(console))
-      reason = QStringLiteral("FFmpeg could not write it completely.");
+      reason = Texts.OutputIncomplete;
     else if (bRan && QFileInfo(temp).size() <= 0)
-      reason = QStringLiteral("FFmpeg ended without writing it.");
+      reason = Texts.OutputEmpty;
     if (reason.isEmpty()) {
       if (FControls.cbOutputFormat.ItemIndex == kOutputFormatMP3 ||
           FControls.cbOutputFormat.ItemIndex == kOutputFormatExtract)
@@ -182,7 +182,9 @@ TConversionRun::TJobResult TConversionRun::FinishJob(TRunJob& job, QStringList& 
       r.bFailed = true;
       ++ErrorCount;
       FilterConsoleOutput(console);
-      job.LogEntries.append({NotWrittenEntryText(job.Row + 1, job.Input, r.Output, reason, r.ExitCode, console), true});
+      job.LogEntries.append({NotWrittenEntryText(job.Row + 1, job.Input, r.Output, reason, r.ExitCode, console,
+                                                 Texts.OutputNotWritten),
+                             true});
     }
   }
   if (Aborting() && !bCommitTried) r.Status = Texts.Aborted;

@@ -237,6 +237,8 @@ bool TFileAdder::LoadFileList(const QString& lstFile, QString* errorText) {
     return false;
   }
   const QStringList lines = DecodeTextFileBytes(f.readAll()).split(QLatin1Char('\n'));
+  const QString absolute = fi.absoluteFilePath();
+  if (!LoadedLists.contains(absolute)) LoadedLists << absolute;
   for (int i = 0; i < lines.size() && !bStopAdding; ++i) {
     if (i % kAddBatch == 0) {
       Pending();

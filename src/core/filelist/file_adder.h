@@ -72,6 +72,8 @@ class TFileAdder {
   QString NotARegularFileError = QStringLiteral("Not a regular file");
   // Set to stop every adding loop early (the window is closing); rows already added stay.
   bool bStopAdding = false;
+  // The .lst lists read so far (absolute paths): a conversion run must never replace one.
+  QStringList LoadedLists;
 
   // Adds one regular file (or a link to one); false when it was rejected (extension, already
   // listed, missing, not a regular file, a name that is not UTF-8; the last two are reported

@@ -17,7 +17,9 @@ namespace sonarvo {
 struct TMainModuleStrings {
   QString Yes, Auto, UAuto, AverageShort, cbProfile_TheLastSessionSettings, cbProfile_DefaultSettings,
       Error, Errors, Abort, Aborted, Close, PleaseWait, Ready, OK_Renamed, Skipped, OK_Overwritten,
-      CantCreateDirectory, actExploreDirectory, AudioBitrateMustBeInteger, AudioSamplingMustBeInteger,
+      CantCreateDirectory, NoOutputFolder, ScriptWouldReplaceInput, AbortAndClose,
+      OutputNotWritten, OutputIncomplete, OutputEmpty, NotRegularFileSkipped, InvalidNameSkipped,
+      FileListTooLarge, NotRegularFile, actExploreDirectory, AudioBitrateMustBeInteger, AudioSamplingMustBeInteger,
       CommandLineInfo, FFmpegNotExists, FirstAudioTrack, AudioLanguageUndefined, AudioLanguage,
       AudioChannels, StartFrom_Percent, ExtractAudioStream, actShowSettingsPanel,
       actHideSettingsPanel, No, actShowCmdLine, cpProfile, mnuLinks, dlgSaveProfile_Filter,

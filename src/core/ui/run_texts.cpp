@@ -1,5 +1,7 @@
 #include "ui/run_texts.h"
 
+#include "filelist/file_adder.h"
+
 namespace sonarvo {
 
 TRunTexts RunTextsFromStrings(const TAppStrings& s) {
@@ -20,7 +22,21 @@ TRunTexts RunTextsFromStrings(const TAppStrings& s) {
   t.Skipped = s.Main.Skipped;
   t.OKOverwritten = s.Main.OK_Overwritten;
   t.OKRenamed = s.Main.OK_Renamed;
+  t.PictureDamaged = s.Main.PictureDamaged;
+  t.PictureTooLarge = s.Main.PictureTooLarge;
+  t.NoOutputFolder = s.Main.NoOutputFolder;
+  t.ScriptWouldReplaceInput = s.Main.ScriptWouldReplaceInput;
+  t.OutputNotWritten = s.Main.OutputNotWritten;
+  t.OutputIncomplete = s.Main.OutputIncomplete;
+  t.OutputEmpty = s.Main.OutputEmpty;
   return t;
+}
+
+void ApplyAdderTexts(TFileAdder& adder, const TAppStrings& s) {
+  adder.NotRegularFileText = s.Main.NotRegularFileSkipped;
+  adder.InvalidNameText = s.Main.InvalidNameSkipped;
+  adder.ListTooLargeText = s.Main.FileListTooLarge;
+  adder.NotARegularFileError = s.Main.NotRegularFile;
 }
 
 }  // namespace sonarvo

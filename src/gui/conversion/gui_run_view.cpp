@@ -7,6 +7,7 @@
 #include "config/app_params.h"
 #include "conversion/form_errors.h"
 #include "conversion/form_progress.h"
+#include "ui/qt_colors.h"
 
 namespace sonarvo {
 
@@ -23,12 +24,54 @@ void TGuiRunView::CloseMainWindow() {
   if (FTargets.CloseMainWindow) FTargets.CloseMainWindow();
 }
 
+void TGuiRunView::SetRowStatus(int row, const QString& /*status*/) {
+  // The list holds the text already; the grid only has to show it.
+  if (FTargets.RowStatusChanged) FTargets.RowStatusChanged(row);
+}
+
 void TGuiRunView::ShowProgressWindow() {
-  if (FTargets.Progress) FTargets.Progress->show();
+  if (!FTargets.Progress) return;
+  FTargets.Progress->show();
+  FTargets.Progress->raise();
 }
 
 void TGuiRunView::HideProgressWindow() {
   if (FTargets.Progress) FTargets.Progress->hide();
+}
+
+void TGuiRunView::SetProgressInputFile(const QString& path) {
+  if (FTargets.Progress) FTargets.Progress->SetInputFile(path);
+}
+
+void TGuiRunView::SetProgressOutputFile(const QString& path) {
+  if (FTargets.Progress) FTargets.Progress->SetOutputFile(path);
+}
+
+void TGuiRunView::SetProgressStatus(const QString& text, TColor color) {
+  if (!FTargets.Progress) return;
+  FTargets.Progress->SetStatus(text);
+  FTargets.Progress->SetStatusColor(ToQColor(color));
+}
+
+void TGuiRunView::SetProgressStatusNormal() {
+  if (FTargets.Progress) FTargets.Progress->SetStatusColor(QColor());
+}
+
+void TGuiRunView::SetProgressBar(int percent) {
+  if (FTargets.Progress) FTargets.Progress->SetProgress(percent);
+}
+
+void TGuiRunView::SetProgressDetails(const QString& time, const QString& size, const QString& bitrate,
+                                     const QString& speed) {
+  if (FTargets.Progress) FTargets.Progress->SetDetails(time, size, bitrate, speed);
+}
+
+void TGuiRunView::SetProgressCaption(const QString& caption) {
+  if (FTargets.Progress) FTargets.Progress->setWindowTitle(caption);
+}
+
+void TGuiRunView::SetAbortCaption(const QString& caption) {
+  if (FTargets.Progress) FTargets.Progress->SetAbortCaption(caption);
 }
 
 bool TGuiRunView::CloseProgressAfterConversion() const {
@@ -54,12 +97,17 @@ void TGuiRunView::SetErrorWindowCaption(const QString& caption) {
 
 void TGuiRunView::ShowErrorWindow(bool bModal) {
   if (!FTargets.Errors) return;
-  if (bModal)
+  if (bModal) {
+    // A window already shown would not become modal: it is shown again as a modal one.
+    FTargets.Errors->hide();
     FTargets.Errors->exec();
-  else
+  } else {
     FTargets.Errors->show();
+    FTargets.Errors->raise();
+  }
 }
 
+// Processing the pending events is what repaints the windows (and lets Abort be pressed).
 void TGuiRunView::ProcessPendingEvents() { QApplication::processEvents(); }
 
 }  // namespace sonarvo

@@ -1,7 +1,7 @@
 #pragma once
 // What a conversion run shows, on the windows: warnings, the main window's commands and
-// title, the progress and error log windows, and the event processing that keeps the
-// interface alive while FFmpeg runs.
+// title, the status cells, the progress and error log windows, and the event processing that
+// keeps the interface alive (and repainting) while FFmpeg runs.
 #include <functional>
 
 #include "conversion/run_view.h"
@@ -24,14 +24,25 @@ class TGuiRunView : public IRunView {
     std::function<void()> DisableAll;
     std::function<void()> EnableAll;
     std::function<void()> CloseMainWindow;
+    std::function<void(int row)> RowStatusChanged;  // the grid shows the row's new status
   };
   explicit TGuiRunView(TTargets targets) : FTargets(std::move(targets)) {}
   void SetSecondaryWindows(TFormProgress* progress, TFormErrors* errors);
 
   void ShowWarning(const QString& text) override;
   void CloseMainWindow() override;
+  void SetRowStatus(int row, const QString& status) override;
   void ShowProgressWindow() override;
   void HideProgressWindow() override;
+  void SetProgressInputFile(const QString& path) override;
+  void SetProgressOutputFile(const QString& path) override;
+  void SetProgressStatus(const QString& text, TColor color) override;
+  void SetProgressStatusNormal() override;
+  void SetProgressBar(int percent) override;
+  void SetProgressDetails(const QString& time, const QString& size, const QString& bitrate,
+                          const QString& speed) override;
+  void SetProgressCaption(const QString& caption) override;
+  void SetAbortCaption(const QString& caption) override;
   bool CloseProgressAfterConversion() const override;
   void SetApplicationTitle(const QString& title) override;
   void DisableAll() override;

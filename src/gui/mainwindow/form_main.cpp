@@ -23,6 +23,7 @@
 #include "conversion/form_errors.h"
 #include "conversion/form_progress.h"
 #include "conversion/gui_run_view.h"
+#include "conversion/system_shutdown.h"
 #include "filelist/analysis_tools.h"
 #include "filelist/file_list_view.h"
 #include "platform/paths.h"
@@ -30,6 +31,7 @@
 #include "ui/gui_icons.h"
 #include "ui/lang_init.h"
 #include "ui/lang_list.h"
+#include "ui/message_text.h"
 #include "ui/style_activation.h"
 #include "ui/style_manager.h"
 #include "ui/visual_styles.h"
@@ -84,9 +86,13 @@ void TFormMain::FormCreate(const TStartupOptions& options) {
   targets.DisableAll = [this] { DisableAll(); };
   targets.EnableAll = [this] { EnableAll(); };
   targets.CloseMainWindow = [this] { close(); };
+  targets.RowStatusChanged = [this](int row) { ng->scrollTo(FFileList.index(row, 0)); };
   FRunView = std::make_unique<TGuiRunView>(targets);
   FRun = std::make_unique<TConversionRun>(FFileList, FRunEncoder, FRunOutput, FRunMetadata, AppParams, *FRunView,
                                           FErrorLog);
+  // Processing the pending events repaints the windows: no pauses needed for that.
+  FRun->bRepaintPauses = false;
+  FRun->OnShutdown = options.Shutdown ? options.Shutdown : std::function<void()>(&PowerOffComputer);
   setWindowTitle(APP_TITLE);
   const QScreen* screen = QGuiApplication::primaryScreen();
   FScreen = screen ? screen->size() : QSize(1920, 1080);
@@ -137,6 +143,7 @@ void TFormMain::FormCreate(const TStartupOptions& options) {
 }
 
 void TFormMain::SetSecondaryForms(const TSecondaryForms* forms) {
+  ConnectConversionWindows(forms);
   FForms = forms;
   FRunView->SetSecondaryWindows(forms ? forms->FormProgress : nullptr, forms ? forms->FormErrors : nullptr);
 }
@@ -184,7 +191,7 @@ void TFormMain::closeEvent(QCloseEvent* event) {
   if (IsConverting()) {
     event->ignore();
     if (!FCloseAfterRun &&
-        FDialogs->Confirm(this, APP_NAME, QStringLiteral("A conversion is running.\nAbort it and close %1?").arg(APP_NAME))) {
+        FDialogs->Confirm(this, APP_NAME, FormatMessageText(AppStrings.Main.AbortAndClose, APP_NAME))) {
       FCloseAfterRun = true;
       FRun->Abort();
     }

@@ -16,6 +16,7 @@
 #include "config/settings_records.h"
 #include "conversion/conversion_run.h"
 #include "conversion/error_log.h"
+#include "conversion/preview.h"
 #include "filelist/file_adder.h"
 #include "filelist/file_icons.h"
 #include "filelist/file_list_model.h"
@@ -101,8 +102,10 @@ class TFormMain : public QMainWindow {
   TMetadataControls MetadataControls() const;
   void SetMetadataControls(const TMetadataControls& mc);
 
-  // The Convert command (also run for "-AUTOCONVERT" before the event loop starts).
+  // The Convert command (also run for "-AUTOCONVERT" before the event loop starts). A preview
+  // that plays is stopped first; the run starts once its call has returned.
   void actConvertExecute();
+  TPreviewPlayer& Preview() { return FPreview; }
   // Loads a profile file into the encoder controls.
   void LoadProfileFile(const QString& fileName);
 
@@ -199,7 +202,18 @@ class TFormMain : public QMainWindow {
   void ApplyIconList(bool bDark);
   void CloseAllSecondaryForms();
   void CreateTrayIcon();
+
+  // The conversion's commands and windows (main_convert.cpp).
   void StartConversion();
+  // Attaches the progress and error log windows to the run (detaching them from the old ones).
+  void ConnectConversionWindows(const TSecondaryForms* forms);
+  void ApplyConversionTexts();
+  void actSaveBATExecute();
+  void actPlayExecute();
+  // gridRow: the row the grid moved to (-1 none); -2 for the command itself (toggles).
+  void actShowCmdLineExecute(int gridRow);
+  void actShowProgressWindowExecute();
+  void actShowHideFormErrorsExecute();
 
   IPlatformDialogs* FDialogs = nullptr;
   const TSecondaryForms* FForms = nullptr;
@@ -232,6 +246,7 @@ class TFormMain : public QMainWindow {
   TOutputControls FRunOutput;
   TMetadataControls FRunMetadata;
   std::unique_ptr<TConversionRun> FRun;
+  TPreviewPlayer FPreview;
 
   TMainActions FActions;
   QHash<QAction*, QIcon> FLightIcons;

@@ -1,8 +1,11 @@
 // The one place where the main window's commands are connected to what they do.
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 
+#include "components/platform_dialogs.h"
 #include "config/profile_combo.h"
+#include "filelist/file_list_view.h"
 #include "mainwindow/form_main.h"
 
 namespace sonarvo {
@@ -37,13 +40,19 @@ void TFormMain::ConnectActionHandlers() {
   ConnectFileListHandlers();
   // Stay on top, the explore and browse commands, the web pages, the metadata clipboard.
   ConnectWindowCommands();
+  // The conversion's windows.
+  on(a.actSaveBAT, &TFormMain::actSaveBATExecute);
+  on(a.actPlay, &TFormMain::actPlayExecute);
+  connect(a.actShowCmdLine, &QAction::triggered, this, [this] { actShowCmdLineExecute(-2); });
+  // The grid reports the new row before it is selected: the window takes the row it is given.
+  connect(ng, &TFileListView::CurrentRowChanged, this, [this](int row) { actShowCmdLineExecute(row); });
+  on(a.actShowProgressWindow, &TFormMain::actShowProgressWindowExecute);
+  on(a.actShowHideFormErrors, &TFormMain::actShowHideFormErrorsExecute);
+  FPreview.ProcessPendingEvents = [] { QApplication::processEvents(); };
+  FPreview.OnStartError = [this](const QString& message) { FDialogs->Warning(this, APP_NAME, message); };
   // The secondary windows: options, file information, tools information, update check,
   // About and the output directory list editor.
   ConnectAuxWindowCommands();
-
-  // Not connected yet, so these commands do nothing for now:
-  // - the conversion's windows (issue 14): actShowProgressWindow, actShowHideFormErrors,
-  //   actShowCmdLine, actPlay, actSaveBAT.
 }
 
 }  // namespace sonarvo

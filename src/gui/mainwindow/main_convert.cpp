@@ -1,9 +1,15 @@
-// The Convert command on the core's conversion run, and the command line applied at start.
+// The conversion's commands: Convert, Save shell script, Play, the FFmpeg command-line window,
+// the progress and error log windows, and the command line applied at start.
+#include <QDir>
+#include <QFileInfo>
 #include <QTimer>
 #include <cstdio>
 
 #include "components/platform_dialogs.h"
 #include "conversion/console_runner.h"
+#include "conversion/form_cmd_line.h"
+#include "conversion/form_errors.h"
+#include "conversion/form_progress.h"
 #include "filelist/file_list_view.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/run_params.h"
@@ -12,22 +18,124 @@
 
 namespace sonarvo {
 
+namespace {
+
+// Where the save dialogs of the script and the error log start: the program's folder when it
+// is a portable one the user can write, else the home folder (an installed program's folder
+// is the system's).
+QString SaveDialogDir() {
+  const QFileInfo exe(AppParams.ExeDir);
+  return exe.isDir() && exe.isWritable() ? AppParams.ExeDir : QDir::homePath();
+}
+
+}  // namespace
+
+void TFormMain::ConnectConversionWindows(const TSecondaryForms* forms) {
+  if (FForms) {
+    FForms->FormProgress->SetRun(nullptr);
+    FForms->FormErrors->SetLog(nullptr, nullptr, QString());
+  }
+  if (!forms) return;
+  forms->FormProgress->SetRun(FRun.get());
+  forms->FormErrors->SetLog(&FErrorLog, FDialogs, SaveDialogDir());
+}
+
+void TFormMain::ApplyConversionTexts() {
+  FRun->Texts = RunTextsFromStrings(AppStrings);
+  ApplyAdderTexts(*FAdder, AppStrings);
+}
+
 void TFormMain::actConvertExecute() {
+  if (IsConverting()) return;
+  FPreview.RunAfterPreview([this] { StartConversion(); });
+}
+
+void TFormMain::StartConversion() {
   if (IsConverting()) return;
   // The run reads the controls as they are now; edits during the run are locked out anyway.
   FRunEncoder = EncoderControls();
   FRunOutput = OutputControls();
   FRunMetadata = MetadataControls();
-  FRun->Texts = RunTextsFromStrings(AppStrings);
   FRun->ParallelJobs = ParallelJobCount(AppParams);
+  FRun->ListFiles = FAdder->LoadedLists;
   try {
-    FRun->actConvertExecute();
+    const TRunSummary summary = FRun->actConvertExecute();
+    if (FRun->bBatchMode && !summary.bEarlyExit && !summary.bScriptSaved)
+      FDialogs->Warning(this, APP_NAME, QStringLiteral("\"%1\": %2").arg(FRun->BatchFileName, summary.ScriptError));
   } catch (const EOSError& e) {
     FDialogs->Warning(this, APP_NAME, QString::fromLocal8Bit(e.what()));
   }
   if (FCloseAfterRun && !FClosed) {
     FCloseAfterRun = false;
     close();
+  }
+}
+
+void TFormMain::actSaveBATExecute() {
+  if (IsConverting()) return;
+  const QString file = FDialogs->GetSaveFileName(this, SaveDialogDir(),
+                                                 DialogFilter(AppStrings.Main.dlgSaveBAT_Filter, QStringLiteral("*.sh")),
+                                                 QStringLiteral("sh"));
+  if (file.isEmpty()) return;
+  FPreview.RunAfterPreview([this, file] {
+    FRun->BatchFileName = file;
+    FRun->bBatchMode = true;
+    StartConversion();
+    FRun->bBatchMode = false;
+  });
+}
+
+void TFormMain::actPlayExecute() {
+  // The run's job settings live in the same records a preview fills.
+  if (IsConverting()) return;
+  FPreview.ClosePreview();
+  if (FFileList.RowCount() > 0 && ng->SelectedRow() < 0) ng->selectRow(0);
+  const int row = ng->SelectedRow();
+  FPreview.Play([this, row, ec = EncoderControls()](TPreviewCommand& cmd) {
+    TPreviewInputs in;
+    in.Controls = &ec;
+    in.List = &FFileList;
+    in.App = &AppParams;
+    in.AutoText = AppStrings.Main.Auto;
+    return PreparePreview(in, row, cmd);
+  });
+}
+
+void TFormMain::actShowCmdLineExecute(int gridRow) {
+  TFormCmdLine* w = FForms ? FForms->FormCmdLine : nullptr;
+  if (!w || IsConverting()) return;
+  const bool bFromGrid = gridRow != -2;
+  if (bFromGrid) {
+    if (!w->isVisible()) return;  // the grid only refreshes a window that is shown
+  } else if (w->isVisible()) {
+    w->hide();
+    return;
+  }
+  const TEncoderControls ec = EncoderControls();
+  TPreviewInputs in;
+  in.Controls = &ec;
+  in.List = &FFileList;
+  in.App = &AppParams;
+  in.AutoText = AppStrings.Main.Auto;
+  w->SetCommandLine(CommandLineWindowTextForRow(in, bFromGrid ? gridRow : ng->SelectedRow()));
+  w->SetLang(AppStrings);
+  if (!w->isVisible()) w->show();
+}
+
+void TFormMain::actShowProgressWindowExecute() {
+  if (!FForms) return;
+  FForms->FormProgress->show();
+  FForms->FormProgress->raise();
+}
+
+void TFormMain::actShowHideFormErrorsExecute() {
+  if (!FForms) return;
+  TFormErrors* w = FForms->FormErrors;
+  if (w->isVisible()) {
+    w->hide();
+  } else {
+    w->show();
+    w->raise();
   }
 }
 

@@ -109,6 +109,7 @@ void TFormMain::SetLang() {
   FUpdating = true;
   const TMainModuleStrings& m = AppStrings.Main;
   const TMainActions& a = FActions;
+  ApplyConversionTexts();
 
   // Actions named like a key take it as caption and hint; a few take another key.
   const std::pair<QAction*, const QString*> keyed[] = {

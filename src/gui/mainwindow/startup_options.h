@@ -1,6 +1,7 @@
 #pragma once
 #include <QLocale>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace sonarvo {
@@ -13,6 +14,7 @@ struct TStartupOptions {
   QStringList Arguments;     // the command line without the program's own path
   std::optional<QLocale::Language> SystemLanguage;  // unset: the user's locale
   IPlatformDialogs* Dialogs = nullptr;               // unset: the desktop's dialogs
+  std::function<void()> Shutdown;                    // "Shut down the computer"; unset: poweroff
 };
 
 }  // namespace sonarvo

@@ -252,6 +252,28 @@ TEST(ConsoleRunner, IdleHookRunsWhileChildIsSilent) {
   EXPECT_EQ(code, 7u);
 }
 
+// A window event handled inside the read loop may run another program (a file analysed while
+// a preview plays); afterwards the outer child must still be the one "q" and a kill reach.
+TEST(ConsoleRunner, ANestedRunGivesTheOuterChildBack) {
+  uint32_t outerPid = 0, afterNested = 0, nestedCode = 99;
+  bool sent = false;
+  const uint32_t code = RunConsoleProcess(kHelper, {"wait-q"}, nullptr, [&](uint32_t pid, const QString& line) {
+    if (line != QLatin1String("ready")) return;
+    outerPid = pid;
+    QStringList nestedOut;
+    nestedCode = RunConsoleProcess(kHelper, {"write", "inner\\n"}, &nestedOut);
+    afterNested = RunningProcess.ProcessId;
+    sent = SendToConsoleProcess(QStringLiteral("q"));
+  });
+  EXPECT_EQ(nestedCode, 0u);
+  EXPECT_NE(outerPid, 0u);
+  EXPECT_EQ(afterNested, outerPid);
+  EXPECT_TRUE(sent);
+  EXPECT_EQ(code, 7u);
+  EXPECT_EQ(RunningProcess.ProcessId, 0u);
+  EXPECT_FALSE(SendToConsoleProcess(QStringLiteral("q")));
+}
+
 TEST(SplitCommandLine, BlanksSeparateQuotesGroup) {
   EXPECT_EQ(SplitCommandLine(QStringLiteral("-i \"a b.wma\" -y  out.mp3")),
             (QStringList{"-i", "a b.wma", "-y", "out.mp3"}));

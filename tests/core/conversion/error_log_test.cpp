@@ -40,3 +40,22 @@ TEST(ErrorLog, EntriesAreNumberedAndClosed) {
   log.Clear();
   EXPECT_TRUE(log.Lines().isEmpty());
 }
+
+// The entry of an output that is not there, in the window's language; a window showing the
+// log hears of every entry and of the log being emptied, not of the user's own edits.
+TEST(ErrorLog, NotWrittenEntryTakesTheTranslatedHeadingAndChangesAreAnnounced) {
+  EXPECT_EQ(NotWrittenEntryText(3, "/a/x.wma", "/b/x.mp3", "FFmpeg ended without writing it.", 0, {"tail"}),
+            "File no 3 \"/a/x.wma\": the output \"/b/x.mp3\" was not written!\n"
+            "FFmpeg ended without writing it.\nExitCode: 0\ntail");
+  EXPECT_EQ(NotWrittenEntryText(3, "/a/x.wma", "/b/x.mp3", "", 0, {}, "Datei Nr. %s: Die Ausgabe „%s“ fehlt!"),
+            "Datei Nr. 3 \"/a/x.wma\": Die Ausgabe „/b/x.mp3“ fehlt!\nExitCode: 0");
+
+  TErrorLog log;
+  int changes = 0;
+  log.OnChanged = [&] { ++changes; };
+  log.AddErrorLogEntry("one", 1);
+  log.SetLines({"edited"});
+  EXPECT_EQ(changes, 1);
+  log.Clear();
+  EXPECT_EQ(changes, 2);
+}

@@ -264,6 +264,9 @@ TEST_F(FileAdder, SaveAndLoadAList) {
   QString error;
   EXPECT_FALSE(loader.LoadFileList(tmp.path() + "/missing.lst", &error));
   EXPECT_FALSE(error.isEmpty());
+  // The lists read, which no output of a run may replace; a list not read is not one of them.
+  ASSERT_TRUE(loader.LoadFileList(lst));
+  EXPECT_EQ(loader.LoadedLists, QStringList{lst});
   EXPECT_FALSE(adder.SaveFileList("/nonexistent-dir/a.lst"));
 }
 
