@@ -14,9 +14,9 @@ TEST_F(CliJobsDisk, CtrlCEndsEveryRunningJob) {
   const QString a = Copy("mono.wma", "a.wma");
   const QString b = Copy("mono.wma", "b.wma");
   const QString c = Copy("mono.wma", "c.wma");
-  // Conversions that ignore "q", each marking its start.
-  const QString ignoresQ =
-      Shim("ffmpeg-ignores-q", QStringLiteral("touch '%1/started-'$$; exec '%2' \"$@\"").arg(tmp.path(), SONARVO_EMIT_BYTES));
+  // Conversions that ignore "q", each marking its start (an analysis, "-i FILE", does not).
+  const QString ignoresQ = Shim("ffmpeg-ignores-q", QStringLiteral("[ $# -gt 2 ] && touch '%1/started-'$$; exec '%2' \"$@\"")
+                                                        .arg(tmp.path(), SONARVO_EMIT_BYTES));
   bool sent = false;
   const TRunnerHooks saved = RunnerHooks;
   RunnerHooks.ProcessPendingEvents = [&] {

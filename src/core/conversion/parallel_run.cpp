@@ -23,6 +23,9 @@ namespace {
 // How long one look at the children waits before the window gets its events.
 constexpr int kWaitMs = 50;
 constexpr int kJobListIntervalMs = 200;
+// One job more than there are slots is analysed ahead, so that a freed slot gets its next
+// FFmpeg at once instead of after that file's analysis.
+constexpr int kAnalysedAhead = 1;
 
 // The finished jobs' error-log entries, written in row order when the run ends.
 struct TPendingLog {
@@ -60,6 +63,7 @@ void TConversionRun::OnJobLine(TRunJob& job) {
 }
 
 bool TConversionRun::StartConversion(TRunJob& job, TRunContext& ctx, TRunSummary& summary) {
+  FMeter.SetRunning(job.Index);
   FView.SetProgressInputFile(job.Input);
   FView.SetProgressOutputFile(job.Output);
   job.Params = EncodingParams;
@@ -93,9 +97,13 @@ void TConversionRun::ShowRunningJobs(const QList<TRunJob*>& jobs, bool bNow) {
   if (!bNow && FLastProgressMs >= 0 && now - FLastProgressMs < kJobListIntervalMs) return;
   FLastProgressMs = now;
   QList<TRunningJob> list;
+  int converting = 0;
+  for (const TRunJob* j : jobs) converting += j->State == TRunJob::jsConverting ? 1 : 0;
+  int waiting = ParallelJobs - converting;  // the analyses shown: those of the free slots
   for (const TRunJob* j : jobs) {
     if (j->State == TRunJob::jsDone || j->State == TRunJob::jsWaiting) continue;
     const bool bNamed = j->State == TRunJob::jsConverting;
+    if (!bNamed && waiting-- <= 0) continue;
     list << TRunningJob{j->JobNo, j->Row, j->Input, bNamed ? j->Output : QString(), j->Percent, j->TimeText,
                         j->SpeedText};
   }
@@ -140,7 +148,8 @@ bool TConversionRun::RunParallel(TRunContext& ctx, TRunSummary& summary) {
     for (;;) {
       bool bChanged = false;
       // New jobs, in row order, while a slot is free.
-      while (!bStop && !Aborting() && static_cast<int>(active.size()) < ParallelJobs && nextRow < FList.RowCount()) {
+      while (!bStop && !Aborting() && static_cast<int>(active.size()) < ParallelJobs + kAnalysedAhead &&
+             nextRow < FList.RowCount()) {
         const int row = nextRow++;
         if (!FList.IsChecked(row)) continue;
         auto job = std::make_unique<TRunJob>();
@@ -149,17 +158,29 @@ bool TConversionRun::RunParallel(TRunContext& ctx, TRunSummary& summary) {
         job->Index = index++;
         job->Input = CleanPathSlashes(FList.GetNgFullFileName(row));
         job->bChapter = FList.IsChapterRow(row);
-        FMeter.SetRunning(job->Index);
+        if (static_cast<int>(active.size()) < ParallelJobs) FMeter.SetRunning(job->Index);
         active.push_back(std::move(job));
         StartAnalysis(*active.back(), ctx);
         bChanged = true;
       }
 
-      // Names in row order: a row is named once every row before it is.
+      // After an Abort the jobs analysed ahead of a free slot never start: they stay as they were.
+      if (Aborting()) {
+        int inSlot = 0;
+        for (const auto& j : active) {
+          if (j->State == TRunJob::jsDone || inSlot++ < ParallelJobs) continue;
+          if (j->State == TRunJob::jsAnalysing) group.Kill(j->ChildId);
+          j->State = TRunJob::jsDone;
+        }
+      }
+      // Names in row order: a row is named once every row before it is, and when a slot is free.
+      int converting = static_cast<int>(std::count_if(
+          active.begin(), active.end(), [](const auto& j) { return j->State == TRunJob::jsConverting; }));
       for (auto it = active.begin(); !bStop && it != active.end(); ++it) {
         TRunJob& job = **it;
         if (job.State == TRunJob::jsAnalysing) break;
         if (job.State != TRunJob::jsAnalysed) continue;
+        if (converting >= ParallelJobs) break;
         QString warning;
         const TNameOutcome named = NameJob(job, ctx, &reserved, warning);
         if (named == noWait) break;
@@ -170,7 +191,10 @@ bool TConversionRun::RunParallel(TRunContext& ctx, TRunSummary& summary) {
           continue;
         }
         if (named == noConvert && StartConversion(job, ctx, summary)) {
-          if (job.State == TRunJob::jsConverting) reserved.insert(job.Output);
+          if (job.State == TRunJob::jsConverting) {
+            reserved.insert(job.Output);
+            ++converting;
+          }
           continue;
         }
         // The run ends here as a sequential one would at this row: the rows before it finish,
