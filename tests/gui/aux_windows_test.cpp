@@ -49,6 +49,25 @@ TEST(About, FilledFromTheProgramAndTheToolsAndRefilledOnALanguageChange) {
   EXPECT_EQ(about->windowTitle(), QStringLiteral("About"));
   EXPECT_TRUE(about->TextView()->toPlainText().contains(QStringLiteral("DONATION")));
 
+  // A link under the mouse turns red and underlined, and blue again when the mouse leaves it.
+  QTextBrowser* view = about->TextView();
+  const auto linkFormat = [view] {
+    QTextCursor c = view->document()->find(QStringLiteral("sonarvo.org"));
+    return c.charFormat();
+  };
+  QTextCursor at = view->document()->find(QStringLiteral("sonarvo.org"));
+  ASSERT_FALSE(at.isNull());
+  ASSERT_TRUE(linkFormat().isAnchor());
+  at.setPosition(at.selectionStart() + 2);
+  QTest::mouseMove(view->viewport(), view->cursorRect(at).center());
+  EXPECT_EQ(about->HotLink(), linkFormat().anchorHref());
+  EXPECT_EQ(linkFormat().foreground().color(), QColor(230, 0, 0));
+  EXPECT_TRUE(linkFormat().fontUnderline());
+  QTest::mouseMove(view->viewport(), QPoint(2, view->viewport()->height() - 2));
+  EXPECT_EQ(about->HotLink(), QString());
+  EXPECT_EQ(linkFormat().foreground().color(), QColor(1, 92, 184));
+  EXPECT_FALSE(linkFormat().fontUnderline());
+
   // A link opens in the browser.
   Q_EMIT about->TextView()->anchorClicked(QUrl(QStringLiteral("https://ffmpeg.org")));
   EXPECT_EQ(dialogs.Opened.value(0), QUrl(QStringLiteral("https://ffmpeg.org")));

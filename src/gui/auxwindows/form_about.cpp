@@ -3,7 +3,10 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "components/platform_dialogs.h"
@@ -16,6 +19,25 @@ namespace sonarvo {
 namespace {
 
 constexpr int kClientSize = 637;
+const QColor kLinkColor(1, 92, 184);
+const QColor kHotLinkColor(230, 0, 0);
+
+// Gives every piece of text that links to link the colour and underline.
+void FormatLink(QTextDocument* doc, const QString& link, const QColor& color, bool bUnderline) {
+  const QUrl url(link);
+  for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment f = it.fragment();
+      if (!f.isValid() || !f.charFormat().isAnchor() || QUrl(f.charFormat().anchorHref()) != url) continue;
+      QTextCursor c(doc);
+      c.setPosition(f.position());
+      c.setPosition(f.position() + f.length(), QTextCursor::KeepAnchor);
+      QTextCharFormat format;
+      format.setForeground(color);
+      format.setFontUnderline(bUnderline);
+      c.mergeCharFormat(format);
+    }
+}
 
 }  // namespace
 
@@ -32,10 +54,12 @@ TFormAbout::TFormAbout(QWidget* parent, IPlatformDialogs& dialogs)
   httText->setStyleSheet(QStringLiteral("QTextBrowser#httText { border: 1px solid rgb(63, 63, 63); "
                                         "background: white; color: black; }"));
   QPalette pal = httText->palette();
-  pal.setColor(QPalette::Link, QColor(1, 92, 184));
+  pal.setColor(QPalette::Link, kLinkColor);
   httText->setPalette(pal);
   httText->document()->setDefaultStyleSheet(QStringLiteral("a { color: #015CB8; text-decoration: none; }"));
   connect(httText, &QTextBrowser::anchorClicked, this, [this](const QUrl& url) { FDialogs.OpenUrl(url); });
+  connect(httText, qOverload<const QUrl&>(&QTextBrowser::highlighted), this,
+          [this](const QUrl& url) { SetHotLink(url.isEmpty() ? QString() : url.toString()); });
 
   btnClose = new QPushButton(this);
   btnClose->setObjectName(QStringLiteral("btnClose"));
@@ -53,6 +77,13 @@ TFormAbout::TFormAbout(QWidget* parent, IPlatformDialogs& dialogs)
   layout->addWidget(httText, 1);
   layout->addLayout(bar);
   FillText();
+}
+
+void TFormAbout::SetHotLink(const QString& href) {
+  if (href == FHotLink) return;
+  if (!FHotLink.isEmpty()) FormatLink(httText->document(), FHotLink, kLinkColor, false);
+  FHotLink = href;
+  if (!FHotLink.isEmpty()) FormatLink(httText->document(), FHotLink, kHotLinkColor, true);
 }
 
 void TFormAbout::SetCloseShortcut(const QKeySequence& keys) { actClose->setShortcut(keys); }
@@ -92,6 +123,7 @@ void TFormAbout::FillText() {
   v.Donation = v.Donation.toHtmlEscaped();
   FFilled = FillAboutTemplate(FTemplate, v);
   httText->setHtml(FFilled);
+  FHotLink.clear();
 }
 
 }  // namespace sonarvo

@@ -28,12 +28,15 @@ class TFormAbout : public TSecondaryForm {
   // The filled text as the view shows it.
   QString FilledText() const { return FFilled; }
   QTextBrowser* TextView() const { return httText; }
+  // The link under the mouse, drawn red and underlined (empty when none).
+  QString HotLink() const { return FHotLink; }
 
  protected:
   void showEvent(QShowEvent* event) override;
 
  private:
   void FillText();
+  void SetHotLink(const QString& href);
 
   IPlatformDialogs& FDialogs;
   QTextBrowser* httText = nullptr;
@@ -41,6 +44,7 @@ class TFormAbout : public TSecondaryForm {
   QAction* actClose = nullptr;
   QString FTemplate;
   QString FFilled;
+  QString FHotLink;
   TAboutValues FValues;
   bool bVersionsRead = false;
 };
