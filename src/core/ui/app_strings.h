@@ -17,7 +17,7 @@ namespace sonarvo {
 struct TMainModuleStrings {
   QString Yes, Auto, UAuto, AverageShort, cbProfile_TheLastSessionSettings, cbProfile_DefaultSettings,
       Error, Errors, Abort, Aborted, Close, PleaseWait, Ready, OK_Renamed, Skipped, OK_Overwritten,
-      CantCreateDirectory, NoOutputFolder, ScriptWouldReplaceInput, AbortAndClose,
+      CantCreateDirectory, NoOutputFolder, ScriptWouldReplaceInput, AbortAndClose, CannotWriteFile,
       OutputNotWritten, OutputIncomplete, OutputEmpty, NotRegularFileSkipped, InvalidNameSkipped,
       FileListTooLarge, NotRegularFile, actExploreDirectory, AudioBitrateMustBeInteger, AudioSamplingMustBeInteger,
       CommandLineInfo, FFmpegNotExists, FirstAudioTrack, AudioLanguageUndefined, AudioLanguage,

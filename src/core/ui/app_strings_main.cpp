@@ -33,6 +33,7 @@ const TAppStringKey kMain[] = {
   KEY(CantCreateDirectory, "Couldn't create directory \"%s\"!"),
   KEY(NoOutputFolder, "No output folder: the custom folder is empty or the system folder cannot be determined."),
   KEY(AbortAndClose, "A conversion is running.\\nAbort it and close %s?"),
+  KEY(CannotWriteFile, "Cannot write \"%s\"."),
   KEY(ScriptWouldReplaceInput, "The shell script would replace \"%s\", a file of this run!"),
   KEY(OutputNotWritten, "File no %s: the output \"%s\" was not written!"),
   KEY(OutputIncomplete, "FFmpeg could not write it completely."),

@@ -7,6 +7,7 @@
 #include "config/profiles.h"
 #include "mainwindow/form_main.h"
 #include "ui/app_strings.h"
+#include "ui/message_text.h"
 
 namespace sonarvo {
 
@@ -46,7 +47,7 @@ void TFormMain::actSaveProfileExecute() {
       QStringLiteral("ini"));
   if (file.isEmpty()) return;
   if (!SaveProfileFile(file)) {
-    FDialogs->Warning(this, APP_NAME, QStringLiteral("Cannot write \"%1\".").arg(QDir::toNativeSeparators(file)));
+    FDialogs->Warning(this, APP_NAME, FormatMessageText(AppStrings.Main.CannotWriteFile, QDir::toNativeSeparators(file)));
     return;
   }
   if (IsInProfilesDir(file, AppParams.ProfilesDir)) {
