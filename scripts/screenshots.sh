@@ -123,10 +123,21 @@ shot_lower_panels() {
 # The progress window in the middle of a job, over the main window.   shot_progress STYLE FILE
 # Its caption carries the percentage: the shot waits until it reads 40 % or more (a fixed wait
 # misses the job on a fast machine), then closes the window, which aborts the run.
+# With JOBS above 1, that many long inputs run at once and the shot waits for 10 % of the run.
+#   shot_progress STYLE FILE [JOBS]
 shot_progress() {
-  local style=$1 file=$2 dir="$work/$2"
-  layout "$dir" "$style" "fpTagExpanded=0"
+  local style=$1 file=$2 jobs=${3:-1} dir="$work/$2" least=40
+  layout "$dir" "$style" "fpTagExpanded=0" "ParallelJobs=$jobs"
   app_args=("$(long_wma)" "$media/tagged.wma" "$media/mono.wma")
+  if [ "$jobs" -gt 1 ]; then
+    least=10
+    app_args=()
+    for i in $(seq "$jobs"); do
+      # In the shot's own folder: the outputs are written beside them.
+      [ -f "$dir/long$i.wma" ] || cp "$(long_wma)" "$dir/long$i.wma"
+      app_args+=("$dir/long$i.wma")
+    done
+  fi
   cat >"$work/progress.sh" <<SHOTS
 #!/usr/bin/env bash
 set -euo pipefail
@@ -135,7 +146,7 @@ guiprobe key '$title' ctrl+e
 for i in \$(seq 200); do
   line=\$(progress)
   pc=\$(echo "\$line" | sed -n 's/.*Progress: \([0-9]*\)%.*/\1/p')
-  [ -n "\$pc" ] && [ "\$pc" -ge 40 ] && break
+  [ -n "\$pc" ] && [ "\$pc" -ge $least ] && break
   sleep 0.1
 done
 [ -n "\${line:-}" ] || { echo "screenshots: the progress window did not show" >&2; exit 1; }
@@ -264,6 +275,8 @@ fi
 if want conversion; then
   shot_progress "Windows" progress-windows
   shot_progress "Carbon" progress-carbon
+  shot_progress "Windows" progress-jobs-windows 2
+  shot_progress "Carbon" progress-jobs-carbon 2
   shot_errors "Windows" errors-windows
   shot_errors "Carbon" errors-carbon
 fi

@@ -2,6 +2,7 @@
 // its timer, "Close after conversion", F8 and the close button; the error log window opened at
 // the end; the early ends (no FFmpeg, an output folder that cannot be made).
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QProcess>
 #include <QPushButton>
 #include <QTest>
@@ -11,6 +12,8 @@
 #include "conversion/console_runner.h"
 #include "conversion/form_errors.h"
 #include "conversion/form_progress.h"
+#include "conversion/run_progress.h"
+#include "conversion/running_jobs_list.h"
 #include "filelist/file_list_columns.h"
 #include "filelist/file_list_view.h"
 #include "gui_fixture.h"
@@ -142,6 +145,55 @@ TEST_F(RunWindows, TheProgressWindowShowsTheJobWhileItRuns) {
   EXPECT_EQ(output, FOut + QStringLiteral("/long.mp3"));
   EXPECT_TRUE(status.startsWith(QStringLiteral("Converting file: 1 / 1  ::::  Complete: "))) << status.toStdString();
   EXPECT_TRUE(time.endsWith(QStringLiteral(" / 00:15:00"))) << time.toStdString();
+}
+
+// Two jobs at once: the window grows by the job list, the whole run's line and the time left,
+// and shrinks back to the one-job window when a run has one job again.
+TEST_F(RunWindows, WithTwoJobsTheWindowListsThemAndShowsTheTimeLeft) {
+  Start();
+  AppParams.ParallelJobs = 2;
+  const QString second = FLayout.Path(QStringLiteral("long2.wma"));
+  ASSERT_TRUE(QFile::copy(LongWma(), second));
+  Add(LongWma());
+  Add(second);
+  const int oneJobHeight = Progress()->height();
+  TRunningJobsList* list = Progress()->RunningJobsList();
+  QStringList files, percents, speeds;
+  QString run, eta;
+  int height = 0;
+  bool bNamed = false;
+  Poll(M, [&] {
+    if (!M->IsConverting()) return true;
+    const bool bBothRunning = list->IsBarShown(0) && list->IsBarShown(1);
+    const bool bSpeeds = !list->Text(0, TRunningJobsList::colSpeed).isEmpty() &&
+                         !list->Text(1, TRunningJobsList::colSpeed).isEmpty();
+    if (!bBothRunning || !bSpeeds || Progress()->TimeLeftText() == EtaText(-1)) return false;
+    files.clear(), percents.clear(), speeds.clear();
+    for (int line : {0, 1}) {
+      files << list->Text(line, TRunningJobsList::colFile);
+      percents << list->Text(line, TRunningJobsList::colPercent);
+      speeds << list->Text(line, TRunningJobsList::colSpeed);
+    }
+    run = Progress()->RunProgressText();
+    eta = Progress()->TimeLeftText();
+    height = Progress()->height();
+    bNamed = !list->accessibleName().isEmpty() && (list->focusPolicy() & Qt::TabFocus);
+    Progress()->AbortButton()->click();
+    return true;
+  });
+  Convert();
+  EXPECT_EQ(files, QStringList({QStringLiteral("long.wma"), QStringLiteral("long2.wma")}));
+  for (const QString& p : percents) EXPECT_TRUE(p.endsWith(QLatin1Char('%'))) << p.toStdString();
+  for (const QString& s : speeds) EXPECT_TRUE(s.endsWith(QLatin1Char('x'))) << s.toStdString();
+  EXPECT_TRUE(run.endsWith(QStringLiteral("% (0 / 2)"))) << run.toStdString();
+  EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+:\\d\\d(:\\d\\d)?$")).match(eta).hasMatch()) << eta.toStdString();
+  EXPECT_TRUE(bNamed);
+  EXPECT_GT(height, oneJobHeight);
+  for (int row : {0, 1}) EXPECT_EQ(Status(row), QStringLiteral("Aborted")) << row;
+
+  Progress()->SetParallelJobs(1);
+  EXPECT_TRUE(list->isHidden());
+  EXPECT_EQ(Progress()->height(), oneJobHeight);
 }
 
 // FFmpeg stops on "q" within the second: the job is Aborted, not failed, and nothing is left.

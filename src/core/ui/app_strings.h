@@ -78,7 +78,7 @@ struct TProgressModuleStrings {
   QString Caption, lblEncoderOutput, lblStatus, lblInputFile, lblOutputFile, btnAbort,
       chHideEncoderOutput, Conversion_Pass, Conversion_Speed, Conversion_FramesPerSecond,
       Conversion_Frame, chCloseAfterConversion, lblTime, lblSize, lblBitrate, lblSpeed, lblProgress,
-      ConvertingFile, Conversion_Complete, lblTimeLeft, lblRunProgress;
+      ConvertingFile, Conversion_Complete, lblTimeLeft, lblRunProgress, lblRunningJobs;
 };
 
 struct TAboutModuleStrings {

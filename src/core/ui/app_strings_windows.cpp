@@ -132,6 +132,7 @@ const TAppStringKey kWindows[] = {
   KEY(Conversion_Complete, "Complete:"),
   KEY(lblTimeLeft, "Time left:"),
   KEY(lblRunProgress, "All files:"),
+  KEY(lblRunningJobs, "Running:"),
 #undef KEY
 #undef KEY_AS
 #undef ENGLISH_ONLY

@@ -14,6 +14,8 @@
 #include "config/settings_file.h"
 #include "conversion/conversion_run.h"
 #include "conversion/level_progress_bar.h"
+#include "conversion/run_progress.h"
+#include "conversion/running_jobs_list.h"
 #include "ui/app_strings.h"
 #include "ui/style_color_sets.h"
 
@@ -83,6 +85,23 @@ void TFormProgress::BuildLayout() {
   addLine(lblSizeDesc, lblSize);
   addLine(lblBitrateDesc, lblBitrate);
   addLine(lblSpeedDesc, lblSpeed);
+  // The lines of a run with several jobs at once, hidden with one.
+  const auto plain = [this](const char* name) {
+    auto* l = new QLabel(this);
+    l->setObjectName(QLatin1String(name));
+    l->setTextFormat(Qt::PlainText);
+    return l;
+  };
+  lblRunProgress = plain("lblRunProgress");
+  lblTimeLeft = plain("lblTimeLeft");
+  lvRunningJobs = new TRunningJobsList(this);
+  addLine(lblRunProgressDesc, lblRunProgress);
+  addLine(lblTimeLeftDesc, lblTimeLeft);
+  addLine(lblRunningJobsDesc, lvRunningJobs);
+  lblRunningJobsDesc->setAlignment(Qt::AlignRight | Qt::AlignTop);
+  for (QWidget* w : std::initializer_list<QWidget*>{lblRunProgressDesc, lblRunProgress, lblTimeLeftDesc, lblTimeLeft,
+                                                    lblRunningJobsDesc, lvRunningJobs})
+    w->setVisible(false);
 
   chCloseAfterConversion = new QCheckBox(this);
   chCloseAfterConversion->setObjectName(QStringLiteral("chCloseAfterConversion"));
@@ -128,9 +147,11 @@ void TFormProgress::SetLang(const TAppStrings& strings) {
   const std::pair<QLabel*, QWidget*> lines[] = {
       {lblInputFileDesc, lblInputFile}, {lblOutputFileDesc, lblOutputFile}, {lblStatusDesc, lblStatus},
       {lblProgressDesc, pbFile},        {lblTimeDesc, lblTime},             {lblSizeDesc, lblSize},
-      {lblBitrateDesc, lblBitrate},     {lblSpeedDesc, lblSpeed}};
-  const QString* texts[] = {&p.lblInputFile, &p.lblOutputFile, &p.lblStatus, &p.lblProgress,
-                            &p.lblTime,      &p.lblSize,       &p.lblBitrate, &p.lblSpeed};
+      {lblBitrateDesc, lblBitrate},     {lblSpeedDesc, lblSpeed},           {lblRunProgressDesc, lblRunProgress},
+      {lblTimeLeftDesc, lblTimeLeft},   {lblRunningJobsDesc, lvRunningJobs}};
+  const QString* texts[] = {&p.lblInputFile,   &p.lblOutputFile, &p.lblStatus,     &p.lblProgress,
+                            &p.lblTime,        &p.lblSize,       &p.lblBitrate,    &p.lblSpeed,
+                            &p.lblRunProgress, &p.lblTimeLeft,   &p.lblRunningJobs};
   for (size_t i = 0; i < std::size(lines); ++i) {
     lines[i].first->setText(*texts[i]);
     lines[i].second->setAccessibleName(AccessibleCaption(*texts[i]));
@@ -142,10 +163,10 @@ void TFormProgress::SetLang(const TAppStrings& strings) {
 }
 
 void TFormProgress::SetStyleColors(const QString& styleName) {
-  if (StyleColorSetIdOf(styleName) == scsWindows)
-    pbFile->SetColors(std::nullopt);
-  else
-    pbFile->SetColors(GetStyleColorSet(styleName));
+  const std::optional<TStyleColorSet> colors =
+      StyleColorSetIdOf(styleName) == scsWindows ? std::nullopt : std::optional(GetStyleColorSet(styleName));
+  pbFile->SetColors(colors);
+  lvRunningJobs->SetColors(colors);
 }
 
 TProgressWindowSettings TFormProgress::Settings() const {
@@ -195,6 +216,35 @@ void TFormProgress::SetAbortCaption(const QString& caption) {
   actAbort->setText(caption);
   btnAbort->setText(caption);
 }
+
+void TFormProgress::SetParallelJobs(int count) {
+  FParallelJobs = std::max(count, 1);
+  const bool bSeveral = FParallelJobs > 1;
+  for (QWidget* w : std::initializer_list<QWidget*>{lblRunProgressDesc, lblRunProgress, lblTimeLeftDesc, lblTimeLeft,
+                                                    lblRunningJobsDesc, lvRunningJobs})
+    w->setVisible(bSeveral);
+  lvRunningJobs->SetSlots(bSeveral ? FParallelJobs : 0);
+  lblRunProgress->clear();
+  lblTimeLeft->setText(EtaText(-1));
+  FixHeight();
+}
+
+void TFormProgress::SetRunningJobs(const QList<TRunningJob>& jobs) {
+  if (FParallelJobs > 1) lvRunningJobs->SetJobs(jobs);
+}
+
+void TFormProgress::SetRunProgress(const TRunProgress& progress) {
+  // With one job the window's own lines say all of it.
+  if (FParallelJobs <= 1) return;
+  const QString run = QStringLiteral("%1% (%2 / %3)").arg(progress.Percent).arg(progress.FinishedJobs).arg(progress.TotalJobs);
+  if (lblRunProgress->text() != run) lblRunProgress->setText(run);
+  const QString eta = EtaText(progress.EtaMs);
+  if (lblTimeLeft->text() != eta) lblTimeLeft->setText(eta);
+}
+
+QString TFormProgress::RunProgressText() const { return lblRunProgress->text(); }
+
+QString TFormProgress::TimeLeftText() const { return lblTimeLeft->text(); }
 
 bool TFormProgress::Converting() const { return FRun && FRun->bConverting; }
 

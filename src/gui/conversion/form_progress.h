@@ -8,6 +8,7 @@
 
 #include "components/secondary_form.h"
 #include "config/settings_records.h"
+#include "conversion/run_view.h"
 
 class QAction;
 class QCheckBox;
@@ -19,6 +20,7 @@ namespace sonarvo {
 class TConversionRun;
 class TElidedLabel;
 class TLevelProgressBar;
+class TRunningJobsList;
 
 class TFormProgress : public TSecondaryForm {
   Q_OBJECT
@@ -42,6 +44,11 @@ class TFormProgress : public TSecondaryForm {
   // Each line changes only when its text is not empty; four empty texts empty all four.
   void SetDetails(const QString& time, const QString& size, const QString& bitrate, const QString& speed);
   void SetAbortCaption(const QString& caption);
+  // Several jobs at once: with more than one the window also lists the jobs in flight and shows
+  // the whole run's line and the time left; with one it is the one-job window.
+  void SetParallelJobs(int count);
+  void SetRunningJobs(const QList<TRunningJob>& jobs);
+  void SetRunProgress(const TRunProgress& progress);
 
   // The commands: Abort (also the button and the close button during a run) and F8.
   void actAbortExecute();
@@ -57,6 +64,9 @@ class TFormProgress : public TSecondaryForm {
   QPushButton* AbortButton() const { return btnAbort; }
   QCheckBox* CloseAfterConversionBox() const { return chCloseAfterConversion; }
   bool IsAbortTimerActive() const { return tmAbort.isActive(); }
+  TRunningJobsList* RunningJobsList() const { return lvRunningJobs; }
+  QString RunProgressText() const;
+  QString TimeLeftText() const;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -87,6 +97,13 @@ class TFormProgress : public TSecondaryForm {
   TElidedLabel* lblSize = nullptr;
   TElidedLabel* lblBitrate = nullptr;
   QLabel* lblSpeed = nullptr;
+  QLabel* lblRunProgressDesc = nullptr;
+  QLabel* lblTimeLeftDesc = nullptr;
+  QLabel* lblRunningJobsDesc = nullptr;
+  QLabel* lblRunProgress = nullptr;
+  QLabel* lblTimeLeft = nullptr;
+  TRunningJobsList* lvRunningJobs = nullptr;
+  int FParallelJobs = 1;
   QCheckBox* chCloseAfterConversion = nullptr;
   QPushButton* btnAbort = nullptr;
   QAction* actAbort = nullptr;

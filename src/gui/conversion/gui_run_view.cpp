@@ -78,6 +78,18 @@ bool TGuiRunView::CloseProgressAfterConversion() const {
   return FTargets.Progress && FTargets.Progress->CloseAfterConversion();
 }
 
+void TGuiRunView::SetParallelJobs(int count) {
+  if (FTargets.Progress) FTargets.Progress->SetParallelJobs(count);
+}
+
+void TGuiRunView::SetRunningJobs(const QList<TRunningJob>& jobs) {
+  if (FTargets.Progress) FTargets.Progress->SetRunningJobs(jobs);
+}
+
+void TGuiRunView::SetRunProgress(const TRunProgress& progress) {
+  if (FTargets.Progress) FTargets.Progress->SetRunProgress(progress);
+}
+
 void TGuiRunView::SetApplicationTitle(const QString& title) {
   // The window's title is what the taskbar shows.
   if (FTargets.MainWindow) FTargets.MainWindow->setWindowTitle(title);

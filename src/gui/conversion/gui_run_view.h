@@ -44,6 +44,9 @@ class TGuiRunView : public IRunView {
   void SetProgressCaption(const QString& caption) override;
   void SetAbortCaption(const QString& caption) override;
   bool CloseProgressAfterConversion() const override;
+  void SetParallelJobs(int count) override;
+  void SetRunningJobs(const QList<TRunningJob>& jobs) override;
+  void SetRunProgress(const TRunProgress& progress) override;
   void SetApplicationTitle(const QString& title) override;
   void DisableAll() override;
   void EnableAll() override;
