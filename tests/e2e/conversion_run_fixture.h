@@ -36,7 +36,13 @@ struct RecorderView : IRunView {
   void SetProgressStatusNormal() override {
     if (!statusLine.isEmpty()) statusLine.last() = statusLine.last().section('|', 0, 0) + "|normal";
   }
-  void JobFinished(const TJobReport& r) override { jobs << r; }
+  // Jobs started ("start NAME") and finished ("done ROW"), in the order the run reported them.
+  QStringList events;
+  void SetProgressInputFile(const QString& path) override { events << "start " + QFileInfo(path).fileName(); }
+  void JobFinished(const TJobReport& r) override {
+    jobs << r;
+    events << QStringLiteral("done %1").arg(r.Row);
+  }
   // Several jobs at once.
   int parallelJobs = 0, mostRunning = 0;
   QList<TRunProgress> progress;

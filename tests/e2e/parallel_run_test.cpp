@@ -119,6 +119,21 @@ TEST_F(ParallelRun, ErrorLogInRowOrder) {
   EXPECT_EQ(view.errorCaptions.last(), "Errors (3)");
 }
 
+// A freed slot gets its next FFmpeg before the finished job is tagged, synced and moved.
+TEST_F(ParallelRun, AFreedSlotStartsBeforeTheFinishedJobIsPutInPlace) {
+  Add(Copy("mono.wma", "1 short.wma"));
+  Add(Copy("mono.wma", "2 long.wma"));
+  Add(Copy("mono.wma", "3 next.wma"));
+  ap.ffmpeg = StandIn("case \"$3\" in *short*) sleep 0.5;; *long*) sleep 2;; esac");
+  Jobs(2);
+  const TRunSummary s = Run();
+  EXPECT_EQ(s.ErrorCount, 0);
+  EXPECT_EQ(view.jobs.size(), 3);
+  const qsizetype next = view.events.indexOf("start 3 next.wma"), done = view.events.indexOf("done 0");
+  ASSERT_GE(next, 0);
+  EXPECT_LT(next, done) << view.events.join(", ").toStdString();
+}
+
 // Rows that name the same output get the names one job after another would give them.
 TEST_F(ParallelRun, CollidingNamesAsOneJobAfterAnother) {
   Add(Copy("tagged.wma", "song.wma"));  // 10 s, the slowest

@@ -101,7 +101,7 @@ void TConversionRun::ShowRunningJobs(const QList<TRunJob*>& jobs, bool bNow) {
   for (const TRunJob* j : jobs) converting += j->State == TRunJob::jsConverting ? 1 : 0;
   int waiting = ParallelJobs - converting;  // the analyses shown: those of the free slots
   for (const TRunJob* j : jobs) {
-    if (j->State == TRunJob::jsDone || j->State == TRunJob::jsWaiting) continue;
+    if (j->State == TRunJob::jsDone || j->State == TRunJob::jsWaiting || j->State == TRunJob::jsFinishing) continue;
     const bool bNamed = j->State == TRunJob::jsConverting;
     if (!bNamed && waiting-- <= 0) continue;
     list << TRunningJob{j->JobNo, j->Row, j->Input, bNamed ? j->Output : QString(), j->Percent, j->TimeText,
@@ -142,6 +142,44 @@ bool TConversionRun::RunParallel(TRunContext& ctx, TRunSummary& summary) {
     return list;
   };
 
+  // Names in row order: a row is named once every row before it is, and when a slot is free.
+  const auto startConversions = [&] {
+    bool bStarted = false;
+    int converting = static_cast<int>(std::count_if(
+        active.begin(), active.end(), [](const auto& j) { return j->State == TRunJob::jsConverting; }));
+    for (auto it = active.begin(); !bStop && it != active.end(); ++it) {
+      TRunJob& job = **it;
+      if (job.State == TRunJob::jsAnalysing) break;
+      if (job.State != TRunJob::jsAnalysed) continue;
+      if (converting >= ParallelJobs) break;
+      QString warning;
+      const TNameOutcome named = NameJob(job, ctx, &reserved, warning);
+      if (named == noWait) break;
+      bStarted = true;
+      if (named == noSkip) {
+        ReportSkipped(job, summary);
+        job.State = TRunJob::jsDone;
+        continue;
+      }
+      if (named == noConvert && StartConversion(job, ctx, summary)) {
+        if (job.State == TRunJob::jsConverting) {
+          reserved.insert(job.Output);
+          ++converting;
+        }
+        continue;
+      }
+      // The run ends here as a sequential one would at this row: the rows before it finish,
+      // this one and the later ones do not run.
+      bStop = true;
+      stopWarning = warning;
+      for (auto later = it; later != active.end(); ++later) {
+        if ((*later)->State == TRunJob::jsAnalysing) group.Kill((*later)->ChildId);
+        (*later)->State = TRunJob::jsDone;
+      }
+    }
+    return bStarted;
+  };
+
   FView.SetProgressStatus(Texts.PleaseWait, 0);
   FView.SetProgressStatusNormal();
   try {
@@ -173,39 +211,7 @@ bool TConversionRun::RunParallel(TRunContext& ctx, TRunSummary& summary) {
           j->State = TRunJob::jsDone;
         }
       }
-      // Names in row order: a row is named once every row before it is, and when a slot is free.
-      int converting = static_cast<int>(std::count_if(
-          active.begin(), active.end(), [](const auto& j) { return j->State == TRunJob::jsConverting; }));
-      for (auto it = active.begin(); !bStop && it != active.end(); ++it) {
-        TRunJob& job = **it;
-        if (job.State == TRunJob::jsAnalysing) break;
-        if (job.State != TRunJob::jsAnalysed) continue;
-        if (converting >= ParallelJobs) break;
-        QString warning;
-        const TNameOutcome named = NameJob(job, ctx, &reserved, warning);
-        if (named == noWait) break;
-        bChanged = true;
-        if (named == noSkip) {
-          ReportSkipped(job, summary);
-          job.State = TRunJob::jsDone;
-          continue;
-        }
-        if (named == noConvert && StartConversion(job, ctx, summary)) {
-          if (job.State == TRunJob::jsConverting) {
-            reserved.insert(job.Output);
-            ++converting;
-          }
-          continue;
-        }
-        // The run ends here as a sequential one would at this row: the rows before it finish,
-        // this one and the later ones do not run.
-        bStop = true;
-        stopWarning = warning;
-        for (auto later = it; later != active.end(); ++later) {
-          if ((*later)->State == TRunJob::jsAnalysing) group.Kill((*later)->ChildId);
-          (*later)->State = TRunJob::jsDone;
-        }
-      }
+      if (startConversions()) bChanged = true;
 
       for (auto it = active.begin(); it != active.end();) {
         // A stopped job's analysis still writes into the job until it has been reaped.
@@ -219,6 +225,7 @@ bool TConversionRun::RunParallel(TRunContext& ctx, TRunSummary& summary) {
       ShowRunningJobs(activeList(), bChanged);
       if (active.empty() && group.Count() == 0 && (bStop || Aborting() || nextRow >= FList.RowCount())) break;
 
+      QList<std::pair<TRunJob*, uint32_t>> exited;
       for (const TConsoleGroup::TExit& e : group.Wait(kWaitMs)) {
         const auto it = std::find_if(active.begin(), active.end(), [&](const auto& j) { return j->ChildId == e.Id; });
         if (it == active.end()) continue;
@@ -228,9 +235,18 @@ bool TConversionRun::RunParallel(TRunContext& ctx, TRunSummary& summary) {
           CompleteVideoFileInfo(job.Console, job.Info, false);
           job.State = TRunJob::jsAnalysed;
         } else if (job.State == TRunJob::jsConverting) {
-          reserved.remove(job.Output);
-          ReportJob(job, FinishJob(job, job.Console, e.ExitCode, true, QString()), summary);
-          job.State = TRunJob::jsDone;
+          job.State = TRunJob::jsFinishing;
+          exited.append({&job, e.ExitCode});
+        }
+      }
+      if (!exited.isEmpty()) {
+        // The freed slots get their next FFmpeg before the finished jobs' tags, sync and move, which
+        // take a while on a slow disk. Their outputs stay reserved until they are in place.
+        if (!Aborting()) startConversions();
+        for (const auto& [job, exitCode] : exited) {
+          ReportJob(*job, FinishJob(*job, job->Console, exitCode, true, QString()), summary);
+          reserved.remove(job->Output);
+          job->State = TRunJob::jsDone;
         }
       }
       FView.ProcessPendingEvents();
@@ -241,7 +257,8 @@ bool TConversionRun::RunParallel(TRunContext& ctx, TRunSummary& summary) {
     for (const int id : group.Ids()) group.Kill(id);
     while (group.Count() > 0) group.Wait(kWaitMs);
     for (const auto& j : active)
-      if (!j->Temp.isEmpty() && j->State == TRunJob::jsConverting) QFile::remove(j->Temp);
+      if (!j->Temp.isEmpty() && (j->State == TRunJob::jsConverting || j->State == TRunJob::jsFinishing))
+        QFile::remove(j->Temp);
     flushLogs();
     throw;
   }

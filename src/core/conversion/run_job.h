@@ -16,7 +16,7 @@ namespace sonarvo {
 
 // One checked row from its analysis to its report.
 struct TRunJob {
-  enum TState { jsWaiting, jsAnalysing, jsAnalysed, jsConverting, jsDone };
+  enum TState { jsWaiting, jsAnalysing, jsAnalysed, jsConverting, jsFinishing, jsDone };
 
   int Row = -1;
   int JobNo = 0;     // counted from 1 over the checked rows
