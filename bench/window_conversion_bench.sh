@@ -5,10 +5,12 @@
 # its exit; sonarvo-cli runs with the same switches from the same portable folder. Then one
 # instrumented window run (bench_window_run): how often the progress window was painted and
 # the longest time the event loop did not run during the jobs.
-# Usage: bench/window_conversion_bench.sh [BUILD_DIR]   (needs xvfb; see scripts/install-deps.sh)
+# Usage: bench/window_conversion_bench.sh [BUILD_DIR] [JOBS]   (needs xvfb; see scripts/install-deps.sh)
+# JOBS is passed to both as -JOBS (0, the default, is one job per processor core).
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
 repo=$(cd "$(dirname "$0")/.." && pwd)
+jobs=${2:-0}
 guiprobe_dir=${GUIPROBE_DIR:-/work/shared/tools/guiprobe}
 cmake --build "$build" --target sonarvo sonarvo-cli bench_window_run >/dev/null
 work=$(mktemp -d)
@@ -23,7 +25,7 @@ for i in $(seq -w 1 10); do cp "$work/seed.wma" "$work/in/song $i.wma"; done
 cat >"$work/inside.sh" <<INSIDE
 #!/usr/bin/env bash
 set -euo pipefail
-switches=(-PROFILE="$repo/data/profiles/MP3_192_CBR.ini" -OVERWRITE=1)
+switches=(-PROFILE="$repo/data/profiles/MP3_192_CBR.ini" -OVERWRITE=1 -JOBS=$jobs)
 window_run() { rm -f "$work"/out_window/*; "$work/app/sonarvo" -AUTOCONVERT -AUTOCLOSE "\${switches[@]}" -OUTDIR="$work/out_window" "$work"/in/*.wma >/dev/null 2>&1; }
 cli_run() { rm -f "$work"/out_cli/*; "$work/app/sonarvo-cli" "\${switches[@]}" -OUTDIR="$work/out_cli" "$work"/in/*.wma >/dev/null 2>&1; }
 # A run that failed early would look fast: both must have written every output.
