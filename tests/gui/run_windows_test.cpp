@@ -147,8 +147,9 @@ TEST_F(RunWindows, TheProgressWindowShowsTheJobWhileItRuns) {
   EXPECT_TRUE(time.endsWith(QStringLiteral(" / 00:15:00"))) << time.toStdString();
 }
 
-// Two jobs at once: the window grows by the job list, the whole run's line and the time left,
-// and shrinks back to the one-job window when a run has one job again.
+// Two jobs at once: the window grows by the job list, the whole run's line and the time left, in
+// place of one file's size and bitrate, and shrinks back to the one-job window when a run has one
+// job again.
 TEST_F(RunWindows, WithTwoJobsTheWindowListsThemAndShowsTheTimeLeft) {
   Start();
   AppParams.ParallelJobs = 2;
@@ -161,7 +162,9 @@ TEST_F(RunWindows, WithTwoJobsTheWindowListsThemAndShowsTheTimeLeft) {
   QStringList files, percents, speeds;
   QString run, eta;
   int height = 0;
-  bool bNamed = false;
+  bool bNamed = false, bSizeShown = true;
+  QWidget* size = Progress()->findChild<QWidget*>(QStringLiteral("lblSize"));
+  ASSERT_NE(size, nullptr);
   Poll(M, [&] {
     if (!M->IsConverting()) return true;
     const bool bBothRunning = list->IsBarShown(0) && list->IsBarShown(1);
@@ -177,6 +180,7 @@ TEST_F(RunWindows, WithTwoJobsTheWindowListsThemAndShowsTheTimeLeft) {
     run = Progress()->RunProgressText();
     eta = Progress()->TimeLeftText();
     height = Progress()->height();
+    bSizeShown = size->isVisible();
     bNamed = !list->accessibleName().isEmpty() && (list->focusPolicy() & Qt::TabFocus);
     Progress()->AbortButton()->click();
     return true;
@@ -189,10 +193,12 @@ TEST_F(RunWindows, WithTwoJobsTheWindowListsThemAndShowsTheTimeLeft) {
   EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d+:\\d\\d(:\\d\\d)?$")).match(eta).hasMatch()) << eta.toStdString();
   EXPECT_TRUE(bNamed);
   EXPECT_GT(height, oneJobHeight);
+  EXPECT_FALSE(bSizeShown);
   for (int row : {0, 1}) EXPECT_EQ(Status(row), QStringLiteral("Aborted")) << row;
 
   Progress()->SetParallelJobs(1);
   EXPECT_TRUE(list->isHidden());
+  EXPECT_FALSE(size->isHidden());
   EXPECT_EQ(Progress()->height(), oneJobHeight);
 }
 

@@ -223,6 +223,9 @@ void TFormProgress::SetParallelJobs(int count) {
   for (QWidget* w : std::initializer_list<QWidget*>{lblRunProgressDesc, lblRunProgress, lblTimeLeftDesc, lblTimeLeft,
                                                     lblRunningJobsDesc, lvRunningJobs})
     w->setVisible(bSeveral);
+  // Size and bitrate belong to one output file: with several at once the job lines say more.
+  for (QWidget* w : std::initializer_list<QWidget*>{lblSizeDesc, lblSize, lblBitrateDesc, lblBitrate})
+    w->setVisible(!bSeveral);
   lvRunningJobs->SetSlots(bSeveral ? FParallelJobs : 0);
   lblRunProgress->clear();
   lblTimeLeft->setText(EtaText(-1));

@@ -61,6 +61,9 @@ void TRunningJobsList::SetSlots(int count) {
 }
 
 void TRunningJobsList::SetJobs(const QList<TRunningJob>& jobs) {
+  // A progress bar repaints at once on a new value, the window's labels at its next repaint: the
+  // lines wait for that repaint too, so they and the whole run's figures always agree.
+  setUpdatesEnabled(false);
   for (int line = 0; line < rowCount(); ++line) {
     const bool bJob = line < jobs.size();
     const TRunningJob job = bJob ? jobs[line] : TRunningJob{};
@@ -76,6 +79,7 @@ void TRunningJobsList::SetJobs(const QList<TRunningJob>& jobs) {
     bar->setAccessibleName(name);
     bar->setValue(std::clamp(job.Percent, 0, 100));
   }
+  setUpdatesEnabled(true);
 }
 
 void TRunningJobsList::SetColors(const std::optional<TStyleColorSet>& set) {
