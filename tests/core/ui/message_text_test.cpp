@@ -24,8 +24,9 @@ TEST(FormatMessageText, EscapesThenValuesInOrder) {
       {"%s-%s", nullptr, nullptr, "-"},
       // A third "%s" is never filled.
       {"%s %s %s", "1", "2", "1 2 %s"},
-      // The second value fills the first "%s" left after the first, even one the first value brought.
-      {"[%s] [%s]", "x%sy", "2", "[x2y] [%s]"},
+      // A value is never searched: a "%s" in a file name stays, with one value or two.
+      {"[%s] [%s]", "x%sy", "2", "[x%sy] [2]"},
+      {"Cannot create \"%s\"", "/music/100%sure", nullptr, "Cannot create \"/music/100%sure\""},
       // Escapes are replaced before the values, so a value keeps its own backslashes.
       {"%s", "C:\\new\\table", nullptr, "C:\\new\\table"},
       {"no placeholders", "1", "2", "no placeholders"},
