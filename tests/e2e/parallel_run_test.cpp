@@ -104,12 +104,16 @@ TEST_F(ParallelRun, ErrorLogInRowOrder) {
   Add(Copy("mono.wma", "2 fast.wma"));
   Add(Copy("mono.wma", "3 fine.wma"));
   Add(Copy("mono.wma", "4 fast.wma"));
-  ap.ffmpeg = StandIn("case \"$3\" in *slow*) sleep 1.5; echo slow failure; exit 3;; *fast*) echo fast failure; exit 5;; esac");
+  // The slow one ends only after both fast ones have (each leaves a mark), however loaded the machine.
+  ap.ffmpeg = StandIn(
+      "case \"$3\" in *slow*) i=0; while [ $(ls TMP/fast-* 2>/dev/null | wc -l) -lt 2 ] && [ $i -lt 600 ]; do "
+      "sleep 0.05; i=$((i+1)); done; echo slow failure; exit 3;; *fast*) echo fast failure; touch TMP/fast-$$; exit 5;; esac");
   Jobs(3);
   const TRunSummary s = Run();
   EXPECT_EQ(s.ErrorCount, 3);
   ASSERT_EQ(view.jobs.size(), 4);
-  EXPECT_EQ(view.jobs.last().Row, 0);  // the slow one ended last
+  EXPECT_GT(view.events.indexOf("done 0"), view.events.indexOf("done 3"));  // the slow one ended after the fast ones
+  EXPECT_GT(view.events.indexOf("done 3"), view.events.indexOf("done 1"));
   EXPECT_EQ(Statuses(), (QStringList{"Error (3)", "Error (5)", "", "Error (5)"}));
   const QString in = tmp.path() + "/in/";
   EXPECT_EQ(LogHeads(), (QStringList{"Error # 1", "File no 1 \"" + in + "1 slow.wma\" is probably damaged!", "ExitCode: 3",
@@ -261,8 +265,10 @@ TEST_F(ParallelRun, FewerRowsThanJobs) {
   const TRunSummary s = Run();
   EXPECT_EQ(s.ErrorCount, 0);
   EXPECT_EQ(Statuses(), (QStringList{"", ""}));
-  EXPECT_EQ(view.parallelJobs, 8);
+  EXPECT_EQ(view.parallelJobs, 2);  // no empty job lines
   EXPECT_EQ(view.mostRunning, 2);
+  // The status line shows the run, never one finished job's "OK" in green.
+  for (const QString& line : view.statusLine) EXPECT_FALSE(line.startsWith('|')) << line.toStdString();
   ASSERT_FALSE(view.progress.isEmpty());
   const TRunProgress& last = view.progress.last();
   EXPECT_EQ(last.TotalJobs, 2);

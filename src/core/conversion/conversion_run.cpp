@@ -236,16 +236,19 @@ TRunSummary TConversionRun::Execute() {
   naming.MusicDir = MusicDir;
   naming.DocumentsDir = DocumentsDir;
 
-  const bool bParallel = ParallelJobs > 1 && !bBatchMode;
+  FSlots = 1;
   if (!bBatchMode) {
     QList<int64_t> estimates;
     for (int row = 0; row < FList.RowCount(); ++row)
       if (FList.IsChecked(row)) estimates << EstimatedJobMs(row, ctx);
+    // No more slots than jobs: the view shows one line per slot.
+    FSlots = static_cast<int>(std::clamp<qsizetype>(estimates.size(), 1, std::max(ParallelJobs, 1)));
     FRunClock.start();
     FLastProgressMs = -1;
     FMeter.Start(estimates, 0);
-    FView.SetParallelJobs(bParallel ? ParallelJobs : 1);
+    FView.SetParallelJobs(FSlots);
   }
+  const bool bParallel = FSlots > 1;
   if (!(bParallel ? RunParallel(ctx, summary) : RunSequential(ctx, summary))) return earlyExit();
 
   ctx.Script.Finish();

@@ -192,6 +192,7 @@ class TConversionRun {
   TRunProgressMeter FMeter;
   QElapsedTimer FRunClock;
   qint64 FLastProgressMs = -1;
+  int FSlots = 1;  // the jobs this run keeps going: ParallelJobs, at most one per checked row
   int FCurrentMeterJob = -1;         // the sequential run's current job
   bool FJobFFmpegRuns = false;       // its conversion (not its analysis) is running
   TProtectedFiles FProtected;  // every input and list of the current run

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <exception>
 #include <list>
 #include <memory>
 
@@ -99,7 +100,7 @@ void TConversionRun::ShowRunningJobs(const QList<TRunJob*>& jobs, bool bNow) {
   QList<TRunningJob> list;
   int converting = 0;
   for (const TRunJob* j : jobs) converting += j->State == TRunJob::jsConverting ? 1 : 0;
-  int waiting = ParallelJobs - converting;  // the analyses shown: those of the free slots
+  int waiting = FSlots - converting;  // the analyses shown: those of the free slots
   for (const TRunJob* j : jobs) {
     if (j->State == TRunJob::jsDone || j->State == TRunJob::jsWaiting || j->State == TRunJob::jsFinishing) continue;
     const bool bNamed = j->State == TRunJob::jsConverting;
@@ -151,7 +152,7 @@ bool TConversionRun::RunParallel(TRunContext& ctx, TRunSummary& summary) {
       TRunJob& job = **it;
       if (job.State == TRunJob::jsAnalysing) break;
       if (job.State != TRunJob::jsAnalysed) continue;
-      if (converting >= ParallelJobs) break;
+      if (converting >= FSlots) break;
       QString warning;
       const TNameOutcome named = NameJob(job, ctx, &reserved, warning);
       if (named == noWait) break;
@@ -186,7 +187,7 @@ bool TConversionRun::RunParallel(TRunContext& ctx, TRunSummary& summary) {
     for (;;) {
       bool bChanged = false;
       // New jobs, in row order, while a slot is free.
-      while (!bStop && !Aborting() && static_cast<int>(active.size()) < ParallelJobs + kAnalysedAhead &&
+      while (!bStop && !Aborting() && static_cast<int>(active.size()) < FSlots + kAnalysedAhead &&
              nextRow < FList.RowCount()) {
         const int row = nextRow++;
         if (!FList.IsChecked(row)) continue;
@@ -196,7 +197,7 @@ bool TConversionRun::RunParallel(TRunContext& ctx, TRunSummary& summary) {
         job->Index = index++;
         job->Input = CleanPathSlashes(FList.GetNgFullFileName(row));
         job->bChapter = FList.IsChapterRow(row);
-        if (static_cast<int>(active.size()) < ParallelJobs) FMeter.SetRunning(job->Index);
+        if (static_cast<int>(active.size()) < FSlots) FMeter.SetRunning(job->Index);
         active.push_back(std::move(job));
         StartAnalysis(*active.back(), ctx);
         bChanged = true;
@@ -206,7 +207,7 @@ bool TConversionRun::RunParallel(TRunContext& ctx, TRunSummary& summary) {
       if (Aborting()) {
         int inSlot = 0;
         for (const auto& j : active) {
-          if (j->State == TRunJob::jsDone || inSlot++ < ParallelJobs) continue;
+          if (j->State == TRunJob::jsDone || inSlot++ < FSlots) continue;
           if (j->State == TRunJob::jsAnalysing) group.Kill(j->ChildId);
           j->State = TRunJob::jsDone;
         }
@@ -242,12 +243,20 @@ bool TConversionRun::RunParallel(TRunContext& ctx, TRunSummary& summary) {
       if (!exited.isEmpty()) {
         // The freed slots get their next FFmpeg before the finished jobs' tags, sync and move, which
         // take a while on a slow disk. Their outputs stay reserved until they are in place.
-        if (!Aborting()) startConversions();
+        // A next FFmpeg that cannot be started ends the run, but not before the finished jobs are
+        // in place: their conversions succeeded.
+        std::exception_ptr startFailure;
+        try {
+          if (!Aborting()) startConversions();
+        } catch (const EOSError&) {
+          startFailure = std::current_exception();
+        }
         for (const auto& [job, exitCode] : exited) {
           ReportJob(*job, FinishJob(*job, job->Console, exitCode, true, QString()), summary);
           reserved.remove(job->Output);
           job->State = TRunJob::jsDone;
         }
+        if (startFailure) std::rethrow_exception(startFailure);
       }
       FView.ProcessPendingEvents();
       CheckAbortTimer();
@@ -257,8 +266,7 @@ bool TConversionRun::RunParallel(TRunContext& ctx, TRunSummary& summary) {
     for (const int id : group.Ids()) group.Kill(id);
     while (group.Count() > 0) group.Wait(kWaitMs);
     for (const auto& j : active)
-      if (!j->Temp.isEmpty() && (j->State == TRunJob::jsConverting || j->State == TRunJob::jsFinishing))
-        QFile::remove(j->Temp);
+      if (!j->Temp.isEmpty() && j->State == TRunJob::jsConverting) QFile::remove(j->Temp);
     flushLogs();
     throw;
   }

@@ -1,11 +1,10 @@
 #include "conversion/preview.h"
 
-#include <signal.h>
-
 #include <cerrno>
 #include <cstring>
 
 #include "conversion/batch_script.h"
+#include "conversion/child_spawn.h"
 #include "conversion/console_runner.h"
 #include "conversion/encoding_params.h"
 #include "filelist/file_list_model.h"
@@ -119,8 +118,7 @@ void TPreviewPlayer::ClosePreview() {
   } else if (FPid != 0) {
     // Another call runs inside the preview's (a file analysed meanwhile): FFplay is still our
     // unreaped child, in a group of its own, so its pid cannot name another process yet.
-    ::kill(-static_cast<pid_t>(FPid), SIGKILL);
-    ::kill(static_cast<pid_t>(FPid), SIGKILL);
+    KillChildGroup(static_cast<pid_t>(FPid));
   }
 }
 

@@ -202,8 +202,11 @@ void TConversionRun::FlushLog(TLogEntries& entries) {
 
 void TConversionRun::ReportJob(const TRunJob& job, const TJobResult& r, TRunSummary& summary) {
   const bool bAborted = Aborting();
-  if (!bAborted) FView.SetProgressBar(100);
-  FView.SetProgressStatus(r.Status, !bAborted && !r.bFailed ? FApp.ColorOK : FApp.ColorError);
+  // With several jobs the bar and the status line show the whole run, not the job that ended.
+  if (!FGroup) {
+    if (!bAborted) FView.SetProgressBar(100);
+    FView.SetProgressStatus(r.Status, !bAborted && !r.bFailed ? FApp.ColorOK : FApp.ColorError);
+  }
   FList.SetValue(job.Row, colStatus, r.Status);
   FView.SetRowStatus(job.Row, r.Status);
   if (r.bSkipped) ++summary.Skipped;
