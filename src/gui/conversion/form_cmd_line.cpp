@@ -3,7 +3,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-#include "config/app_params.h"
+#include "components/report_text.h"
 #include "ui/app_strings.h"
 
 namespace sonarvo {
@@ -21,8 +21,7 @@ TFormCmdLine::TFormCmdLine(QWidget* parent) : TSecondaryForm(parent) {
   me->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   // Read-only text still takes the keyboard: the command can be selected and copied.
   me->setTextInteractionFlags(Qt::TextSelectableByKeyboard | Qt::TextSelectableByMouse);
-  const TFontParams& mono = AppParams.MonospaceFont;
-  if (!mono.Name.isEmpty()) me->setFont(QFont(mono.Name, mono.Size > 0 ? mono.Size : -1));
+  me->setFont(MonospaceFont());
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(me);

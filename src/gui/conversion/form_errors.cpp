@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "components/platform_dialogs.h"
+#include "components/report_text.h"
 #include "config/app_params.h"
 #include "conversion/error_log.h"
 #include "ui/app_strings.h"
@@ -28,8 +29,7 @@ TFormErrors::TFormErrors(QWidget* parent) : TSecondaryForm(parent) {
   me->setLineWrapMode(QPlainTextEdit::NoWrap);
   me->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   me->setTabChangesFocus(true);  // the buttons stay reachable by keyboard
-  const TFontParams& mono = AppParams.MonospaceFont;
-  if (!mono.Name.isEmpty()) me->setFont(QFont(mono.Name, mono.Size > 0 ? mono.Size : -1));
+  me->setFont(MonospaceFont());
   connect(me, &QPlainTextEdit::textChanged, this, [this] { MemoEdited(); });
 
   const auto button = [this](QAction*& act, QPushButton*& btn, const char* actName, const char* btnName) {

@@ -188,8 +188,13 @@ void TFormProgress::SetOutputFile(const QString& path) { lblOutputFile->SetFullT
 void TFormProgress::SetStatus(const QString& text) { lblStatus->SetFullText(text); }
 
 void TFormProgress::SetStatusColor(const QColor& color) {
+  // Without a colour the line takes the window's again, and so follows a change of style.
+  if (!color.isValid()) {
+    lblStatus->setPalette(QPalette());
+    return;
+  }
   QPalette pal = lblStatus->palette();
-  pal.setColor(QPalette::WindowText, color.isValid() ? color : palette().color(QPalette::WindowText));
+  pal.setColor(QPalette::WindowText, color);
   lblStatus->setPalette(pal);
 }
 

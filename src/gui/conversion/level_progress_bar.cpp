@@ -13,12 +13,6 @@ constexpr int kLevelStarts[] = {0, 70, 90};
 
 }  // namespace
 
-int ProgressLevel(int percent) {
-  if (percent >= kLevelStarts[2]) return 2;
-  if (percent >= kLevelStarts[1]) return 1;
-  return 0;
-}
-
 TLevelProgressBar::TLevelProgressBar(QWidget* parent) : QProgressBar(parent) {
   setRange(0, 100);
   setValue(0);

@@ -9,9 +9,6 @@
 
 namespace sonarvo {
 
-// The level a percentage falls into: 0 below 70, 1 from 70 below 90, 2 from 90.
-int ProgressLevel(int percent);
-
 class TLevelProgressBar : public QProgressBar {
   Q_OBJECT
  public:

@@ -76,7 +76,7 @@ void TRunningJobsList::SetJobs(const QList<TRunningJob>& jobs) {
     if (item(line, colSpeed)->text() != job.Speed) item(line, colSpeed)->setText(job.Speed);
     TLevelProgressBar* bar = Bar(line);
     bar->setVisible(bJob);
-    bar->setAccessibleName(name);
+    if (bar->accessibleName() != name) bar->setAccessibleName(name);  // each change is announced
     bar->setValue(std::clamp(job.Percent, 0, 100));
   }
   setUpdatesEnabled(true);
