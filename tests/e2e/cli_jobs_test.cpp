@@ -18,8 +18,8 @@ TEST_F(CliJobsDisk, CtrlCEndsEveryRunningJob) {
   const QString ignoresQ = Shim("ffmpeg-ignores-q", QStringLiteral("[ $# -gt 2 ] && touch '%1/started-'$$; exec '%2' \"$@\"")
                                                         .arg(tmp.path(), SONARVO_EMIT_BYTES));
   bool sent = false;
-  const TRunnerHooks saved = RunnerHooks;
-  RunnerHooks.ProcessPendingEvents = [&] {
+  TRunnerHooks hooks = RunnerHooks;
+  hooks.ProcessPendingEvents = [&] {
     // One Ctrl+C once both jobs convert: it aborts both, the abort timer then ends them.
     const bool bBoth = QDir(tmp.path()).entryList({"started-*"}, QDir::Files).size() == 2;
     if (!sent && bBoth && RunningProcess.ProcessId != 0) {
@@ -27,8 +27,8 @@ TEST_F(CliJobsDisk, CtrlCEndsEveryRunningJob) {
       sent = true;
     }
   };
+  const TRunnerHooksGuard guard(hooks);
   const uint32_t code = Run({a, b, c, "-FFMPEG=" + ignoresQ, "-JOBS=2"});
-  RunnerHooks = saved;
   const QString text = out.join('\n');
   EXPECT_EQ(code, 130u) << text.toStdString();
   EXPECT_TRUE(text.contains(a + "\t") && text.contains(b + "\t")) << text.toStdString();
@@ -81,7 +81,7 @@ TEST_F(CliJobsDisk, TheTerminalShowsEachRunningJobAndTheTimeLeft) {
   EXPECT_TRUE(text.contains("[1/2] a.wma")) << text.toStdString();
   EXPECT_TRUE(text.contains("[2/2] b.wma"));
   EXPECT_TRUE(text.contains(QRegularExpression("all: 0/2 done +[0-9]+%  [0-9.]+x  ETA 0:[01][0-9]"))) << text.toStdString();
-  EXPECT_TRUE(text.contains("1 converted") || text.contains("2 converted, 0 failed, 0 skipped"));
+  EXPECT_TRUE(text.contains("2 converted, 0 failed, 0 skipped")) << text.toStdString();
 }
 
 }  // namespace

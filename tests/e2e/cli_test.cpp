@@ -58,16 +58,16 @@ TEST_F(Cli, CtrlCAbortsAndExitsWith130) {
   QElapsedTimer t;
   t.start();
   int sent = 0;
-  const TRunnerHooks saved = RunnerHooks;
-  RunnerHooks.ProcessPendingEvents = [&] {
+  TRunnerHooks hooks = RunnerHooks;
+  hooks.ProcessPendingEvents = [&] {
     // The stand-in FFmpeg ignores "q": one Ctrl+C aborts, the abort timer then ends it.
     if (sent == 0 && t.elapsed() > 800 && RunningProcess.ProcessId != 0) {
       ::kill(static_cast<pid_t>(RunningProcess.ProcessId), SIGINT);
       ++sent;
     }
   };
+  const TRunnerHooksGuard guard(hooks);
   const uint32_t code = Run({a, b, "-FFMPEG=" SONARVO_EMIT_BYTES, "-JOBS=1"});
-  RunnerHooks = saved;
   EXPECT_EQ(code, 130u) << out.join('\n').toStdString();
   EXPECT_TRUE(out.join('\n').contains("\tAborted"));
   EXPECT_FALSE(out.join('\n').contains(b));  // the second job never started
@@ -79,8 +79,8 @@ TEST_F(Cli, TwoQuickCtrlCsStillAbort) {
   QElapsedTimer t;
   t.start();
   bool sent = false;
-  const TRunnerHooks saved = RunnerHooks;
-  RunnerHooks.ProcessPendingEvents = [&] {
+  TRunnerHooks hooks = RunnerHooks;
+  hooks.ProcessPendingEvents = [&] {
     const pid_t pid = static_cast<pid_t>(RunningProcess.ProcessId);
     if (!sent && t.elapsed() > 800 && pid != 0) {
       // Two signals a moment apart (not merged into one), both before the program looks.
@@ -91,8 +91,8 @@ TEST_F(Cli, TwoQuickCtrlCsStillAbort) {
     }
     if (t.elapsed() > 15000 && pid != 0) ::kill(pid, SIGKILL);  // the abort was lost
   };
+  const TRunnerHooksGuard guard(hooks);
   const uint32_t code = Run({a, b, "-FFMPEG=" SONARVO_EMIT_BYTES, "-JOBS=1"});
-  RunnerHooks = saved;
   EXPECT_EQ(code, 130u) << out.join('\n').toStdString();
   EXPECT_TRUE(out.join('\n').contains("\tAborted"));
   EXPECT_FALSE(out.join('\n').contains(b));

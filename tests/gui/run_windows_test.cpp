@@ -3,7 +3,6 @@
 // the end; the early ends (no FFmpeg, an output folder that cannot be made).
 #include <QPlainTextEdit>
 #include <QRegularExpression>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -33,16 +32,8 @@ void Poll(QObject* owner, std::function<bool()> step) {
   t->start(20);
 }
 
-// A long input, made once: a job that lasts long enough to be aborted in the middle.
-QString LongWma() {
-  static QTemporaryDir dir;
-  const QString path = dir.path() + QStringLiteral("/long.wma");
-  if (!QFile::exists(path))
-    QProcess::execute(QStringLiteral("ffmpeg"),
-                      {"-hide_banner", "-loglevel", "error", "-nostdin", "-f", "lavfi", "-i",
-                       "sine=frequency=440:duration=900", "-c:a", "wmav2", "-b:a", "64k", path});
-  return path;
-}
+// A long input: a job that lasts long enough to be aborted in the middle.
+QString LongWma() { return MediaFile(QStringLiteral("long.wma")); }
 
 class RunWindows : public ::testing::Test {
  protected:
