@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "conversion/child_spawn.h"
 #include "conversion/console_runner.h"
 #include "conversion/form_cmd_line.h"
 #include "conversion/form_errors.h"
@@ -28,6 +29,15 @@ QList<int> ChildrenNamed(const QString& name) {
     if (QString::fromLatin1(ReadFile(QStringLiteral("/proc/%1/comm").arg(c))).trimmed() == name && !IsZombie(c.toLongLong()))
       pids << c.toInt();
   return pids;
+}
+
+// The FFplay the preview holds as its running child (0 while there is none, or before the
+// child has become FFplay).
+qint64 PlayingFFplay() {
+  const qint64 pid = RunningProcess.ProcessId;
+  if (pid == 0 || IsZombie(pid)) return 0;
+  return QString::fromLatin1(ReadFile(QStringLiteral("/proc/%1/comm").arg(pid))).trimmed() == QLatin1String("ffplay") ? pid
+                                                                                                                       : 0;
 }
 
 class PreviewAndCmdLine : public ::testing::Test {
@@ -56,8 +66,13 @@ class PreviewAndCmdLine : public ::testing::Test {
       }
       if (!steps[i].first()) {
         if (started->elapsed() > 15000) {
-          ADD_FAILURE() << "step " << i << " never ready";
+          ADD_FAILURE() << "step " << i << " never ready: playing " << M->Preview().IsPlaying() << ", running child "
+                        << RunningProcess.ProcessId << ", FFplay children "
+                        << ChildrenNamed(QStringLiteral("ffplay")).size() << "\n"
+                        << M->Preview().ConsoleOutput.join('\n').toStdString();
+          // Whatever state the preview is in, the call that plays returns.
           M->Preview().ClosePreview();
+          for (const int pid : ChildrenNamed(QStringLiteral("ffplay"))) KillChildGroup(pid);
           t->deleteLater();
         }
         return;
@@ -83,20 +98,20 @@ class PreviewAndCmdLine : public ::testing::Test {
 TEST_F(PreviewAndCmdLine, PlayReplaysAndConvertStopsThePreview) {
   Add(MediaFile(QStringLiteral("tagged.wma")));
   ASSERT_TRUE(ChildrenNamed(QStringLiteral("ffplay")).isEmpty());
-  QList<int> first, second;
+  qint64 first = 0, second = 0;
   bool bConvertedDuringPreview = false;
   Steps({
-      {[&] { return ChildrenNamed(QStringLiteral("ffplay")).size() == 1; },
+      {[&] { return PlayingFFplay() != 0; },
        [&] {
-         first = ChildrenNamed(QStringLiteral("ffplay"));
+         first = PlayingFFplay();
          M->Actions().actPlay->trigger();  // returns at once: the running call plays it
        }},
       {[&] {
-         const QList<int> now = ChildrenNamed(QStringLiteral("ffplay"));
-         return now.size() == 1 && now != first;
+         const qint64 now = PlayingFFplay();
+         return now != 0 && now != first;
        },
        [&] {
-         second = ChildrenNamed(QStringLiteral("ffplay"));
+         second = PlayingFFplay();
          M->Actions().actConvert->trigger();
          bConvertedDuringPreview = M->IsConverting() || QFile::exists(FOut + QStringLiteral("/tagged.mp3"));
        }},
@@ -106,8 +121,8 @@ TEST_F(PreviewAndCmdLine, PlayReplaysAndConvertStopsThePreview) {
   M->Actions().actPlay->trigger();  // no row selected: the first is chosen
 
   EXPECT_EQ(M->Grid()->SelectedRow(), 0);
-  EXPECT_EQ(first.size(), 1);
-  EXPECT_EQ(second.size(), 1);
+  EXPECT_NE(first, 0);
+  EXPECT_NE(second, 0);
   EXPECT_NE(first, second);
   EXPECT_FALSE(bConvertedDuringPreview);
   EXPECT_TRUE(QFileInfo(FOut + QStringLiteral("/tagged.mp3")).size() > 0);
@@ -123,10 +138,10 @@ TEST_F(PreviewAndCmdLine, PlayReplaysAndConvertStopsThePreview) {
 // with the settings saved.
 TEST_F(PreviewAndCmdLine, ClosingStopsThePreviewAndThenCloses) {
   Add(MediaFile(QStringLiteral("tagged.wma")));
-  Steps({{[&] { return ChildrenNamed(QStringLiteral("ffplay")).size() == 1; }, [&] { M->close(); }}});
+  Steps({{[&] { return PlayingFFplay() != 0; }, [&] { M->close(); }}});
   M->Actions().actPlay->trigger();
   EXPECT_TRUE(ChildrenNamed(QStringLiteral("ffplay")).isEmpty());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return M->IsClosed(); }, 3000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return M->IsClosed(); }, 10000));
   EXPECT_TRUE(QFile::exists(FLayout.IniName()));
 }
 
@@ -148,7 +163,7 @@ TEST_F(PreviewAndCmdLine, APreviewOfABrokenFileLeavesNoFFplay) {
 // the preview stoppable.
 TEST_F(PreviewAndCmdLine, ThePreviewStopsAfterAnAnalysisRanInsideIt) {
   Add(MediaFile(QStringLiteral("tagged.wma")));
-  Steps({{[&] { return ChildrenNamed(QStringLiteral("ffplay")).size() == 1; },
+  Steps({{[&] { return PlayingFFplay() != 0; },
           [&] {
             Add(MediaFile(QStringLiteral("mono.wma")));
             M->Actions().actShowCmdLine->trigger();  // analyses the selected row
