@@ -1,6 +1,7 @@
 // Converting from the window with real FFmpeg: the progress window's lines, colours, Abort and
 // its timer, "Close after conversion", F8 and the close button; the error log window opened at
 // the end; the early ends (no FFmpeg, an output folder that cannot be made).
+#include <QAccessible>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QPushButton>
@@ -154,6 +155,7 @@ TEST_F(RunWindows, WithTwoJobsTheWindowListsThemAndShowsTheTimeLeft) {
   QString run, eta;
   int height = 0;
   bool bNamed = false, bSizeShown = true;
+  QStringList spoken;
   QWidget* size = Progress()->findChild<QWidget*>(QStringLiteral("lblSize"));
   ASSERT_NE(size, nullptr);
   Poll(M, [&] {
@@ -172,6 +174,12 @@ TEST_F(RunWindows, WithTwoJobsTheWindowListsThemAndShowsTheTimeLeft) {
     eta = Progress()->TimeLeftText();
     height = Progress()->height();
     bSizeShown = size->isVisible();
+    // What a screen reader reads in the percentage column: the cells, not the bars over them.
+    spoken.clear();
+    if (QAccessibleInterface* table = QAccessible::queryAccessibleInterface(list); table && table->tableInterface())
+      for (int line : {0, 1})
+        if (QAccessibleInterface* cell = table->tableInterface()->cellAt(line, TRunningJobsList::colPercent))
+          spoken << cell->text(QAccessible::Name);
     bNamed = !list->accessibleName().isEmpty() && (list->focusPolicy() & Qt::TabFocus);
     Progress()->AbortButton()->click();
     return true;
@@ -185,6 +193,8 @@ TEST_F(RunWindows, WithTwoJobsTheWindowListsThemAndShowsTheTimeLeft) {
   EXPECT_TRUE(bNamed);
   EXPECT_GT(height, oneJobHeight);
   EXPECT_FALSE(bSizeShown);
+  ASSERT_EQ(spoken.size(), 2);
+  for (int line : {0, 1}) EXPECT_EQ(spoken[line], percents[line].chopped(1) + QStringLiteral(" %")) << line;
   for (int row : {0, 1}) EXPECT_EQ(Status(row), QStringLiteral("Aborted")) << row;
 
   Progress()->SetParallelJobs(1);

@@ -40,7 +40,9 @@ void TRunningJobsList::SetSlots(int count) {
   count = std::max(count, 0);
   setRowCount(count);
   for (int line = 0; line < count; ++line) {
-    for (int c : {colFile, colSpeed}) {
+    // The percentage cell holds the bar's value as text too: a screen reader reads cells, not the
+    // widgets drawn over them.
+    for (int c : {colFile, colPercent, colSpeed}) {
       if (item(line, c)) continue;
       auto* it = new QTableWidgetItem;
       it->setFlags(Qt::ItemIsEnabled);
@@ -74,10 +76,13 @@ void TRunningJobsList::SetJobs(const QList<TRunningJob>& jobs) {
       file->setToolTip(job.Output.isEmpty() ? job.Input : job.Input + QStringLiteral("\n→ ") + job.Output);
     }
     if (item(line, colSpeed)->text() != job.Speed) item(line, colSpeed)->setText(job.Speed);
+    const int percent = std::clamp(job.Percent, 0, 100);
+    const QString percentText = bJob ? QStringLiteral("%1 %").arg(percent) : QString();
+    if (item(line, colPercent)->text() != percentText) item(line, colPercent)->setText(percentText);
     TLevelProgressBar* bar = Bar(line);
     bar->setVisible(bJob);
     if (bar->accessibleName() != name) bar->setAccessibleName(name);  // each change is announced
-    bar->setValue(std::clamp(job.Percent, 0, 100));
+    bar->setValue(percent);
   }
   setUpdatesEnabled(true);
 }
