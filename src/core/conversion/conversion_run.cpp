@@ -133,11 +133,15 @@ void TConversionRun::ShowPercent(int percent) {
       QStringLiteral("%1 %2% (%3 / %4)").arg(Texts.lblProgress).arg(percent).arg(CurrentJobNo).arg(TotalJobs));
 }
 
-void TConversionRun::ReportRunProgress(bool bNow) {
+bool TConversionRun::RunProgressDue(bool bNow) {
   const qint64 now = FRunClock.elapsed();
-  if (!bNow && FLastProgressMs >= 0 && now - FLastProgressMs < kRunProgressIntervalMs) return;
+  if (!bNow && FLastProgressMs >= 0 && now - FLastProgressMs < kRunProgressIntervalMs) return false;
   FLastProgressMs = now;
-  FView.SetRunProgress(FMeter.Progress(now));
+  return true;
+}
+
+void TConversionRun::ReportRunProgress(bool bNow) {
+  if (RunProgressDue(bNow)) FView.SetRunProgress(FMeter.Progress(FLastProgressMs));
 }
 
 void TConversionRun::CleanUp() {
@@ -255,9 +259,9 @@ TRunSummary TConversionRun::Execute() {
   if (bBatchMode) summary.bScriptSaved = ctx.Script.SaveToFile(BatchFileName, &summary.ScriptError);
   FView.SetAbortCaption(Texts.Close);
   const bool bForced = bAbortForced;
-  // An Abort that came while a skipped row was analysed ends the loop without a break, but
-  // the run was still aborted: no after-conversion action may follow it.
-  if (bAbortRequested || bAbortForced) summary.bAborted = true;
+  // However the jobs' loop ended (an Abort while a skipped row was analysed ends it without a
+  // break), an aborted run is never followed by an after-conversion action.
+  if (Aborting()) summary.bAborted = true;
   CleanUp();
 
   summary.ErrorCount = ErrorCount;
@@ -342,15 +346,12 @@ bool TConversionRun::RunSequential(TRunContext& ctx, TRunSummary& summary) {
       FlushLog(job.LogEntries);
       ReportJob(job, r, summary);
     } else {
-      const bool bAborted = bAbortRequested || bAbortForced;
+      const bool bAborted = Aborting();
       if (!bAborted) FView.SetProgressBar(100);
       const QString status = bAborted ? Texts.Aborted : job.Status;
       FView.SetProgressStatus(status, bAborted ? FApp.ColorError : FApp.ColorOK);
     }
-    if (bAbortRequested || bAbortForced) {
-      summary.bAborted = true;
-      break;
-    }
+    if (Aborting()) break;
   }
   return true;
 }

@@ -162,6 +162,9 @@ class TConversionRun {
   void FlushLog(TLogEntries& entries);
   // Media duration of a row's job before its input is analysed (the list's, the time range).
   int64_t EstimatedJobMs(int row, TRunContext& ctx);
+  // Whether the whole run's progress is shown now: at most every 200 ms unless bNow. When due,
+  // FLastProgressMs is the moment.
+  bool RunProgressDue(bool bNow);
   void ReportRunProgress(bool bNow);
   // The bar, status line, application title and caption at a percentage of the job (one at a
   // time) or of the run (several at once).

@@ -23,7 +23,6 @@ namespace {
 
 // How long one look at the children waits before the window gets its events.
 constexpr int kWaitMs = 50;
-constexpr int kJobListIntervalMs = 200;
 // One job more than there are slots is analysed ahead, so that a freed slot gets its next
 // FFmpeg at once instead of after that file's analysis.
 constexpr int kAnalysedAhead = 1;
@@ -94,9 +93,7 @@ bool TConversionRun::StartConversion(TRunJob& job, TRunContext& ctx, TRunSummary
 }
 
 void TConversionRun::ShowRunningJobs(const QList<TRunJob*>& jobs, bool bNow) {
-  const qint64 now = FRunClock.elapsed();
-  if (!bNow && FLastProgressMs >= 0 && now - FLastProgressMs < kJobListIntervalMs) return;
-  FLastProgressMs = now;
+  if (!RunProgressDue(bNow)) return;
   QList<TRunningJob> list;
   int converting = 0;
   for (const TRunJob* j : jobs) converting += j->State == TRunJob::jsConverting ? 1 : 0;
@@ -109,7 +106,7 @@ void TConversionRun::ShowRunningJobs(const QList<TRunJob*>& jobs, bool bNow) {
                         j->SpeedText};
   }
   FView.SetRunningJobs(list);
-  const TRunProgress p = FMeter.Progress(now);
+  const TRunProgress p = FMeter.Progress(FLastProgressMs);
   FView.SetRunProgress(p);
   // The single-job lines show the whole run.
   if (p.Percent > 0) ShowPercent(p.Percent);
@@ -276,7 +273,6 @@ bool TConversionRun::RunParallel(TRunContext& ctx, TRunSummary& summary) {
     if (!stopWarning.isEmpty()) FView.ShowWarning(stopWarning);
     return false;
   }
-  if (Aborting()) summary.bAborted = true;
   return true;
 }
 
