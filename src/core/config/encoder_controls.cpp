@@ -43,12 +43,18 @@ void ReplaceFirstItem(TListControl& list, const QString& text) {
     list.Items[0] = text;
 }
 
+void ReplaceAutoItems(TEncoderControls& ec, const QString& autoText) {
+  for (TListControl* l : {&ec.cbAudioBitrate, &ec.cbAudioSampling, &ec.cbAudioChannels, &ec.cbAudioStereoMode,
+                          &ec.cbAudioAlgoQuality})
+    ReplaceFirstItem(*l, autoText);
+}
+
 }  // namespace
 
 TEncoderControls::TEncoderControls()
-    : cbOutputFormat(MakeList(ItemsOf(kOutputFormatItems), 0)),
-      cbBitrateMode(MakeList(ItemsOf(kBitrateModeItems), 0)),
-      cbPresets(MakeList(ItemsOf(kPresetItems), kDefaultPresetIndex)),
+    : cbOutputFormat(MakeList(OutputFormatCaptions(), ofMP3)),
+      cbBitrateMode(MakeList(ModeItemsOf(OutputFormat(ofMP3)), 0)),
+      cbPresets(MakeList(QualityItemsOf(OutputFormat(ofMP3)), kDefaultPresetIndex)),
       cbAudioBitrate(MakeList(ItemsOf(kAudioBitrateItems), 0)),
       cbAudioSampling(MakeList(ItemsOf(kAudioSamplingItems), 0)),
       cbAudioChannels(MakeList(ItemsOf(kAudioChannelsItems), 0)),
@@ -61,14 +67,19 @@ void TEncoderControls::SetAudioLowpass(int hz) { spedAudioLowpass = std::clamp(h
 void TEncoderControls::SetAudioVolume(int pos) { tbAudioVolume = std::clamp(pos, kAudioVolumeMin, kAudioVolumeMax); }
 
 void ApplyEncoderControlTexts(TEncoderControls& ec, const QString& autoText, const QString& extractAudioStreamText) {
-  for (TListControl* l : {&ec.cbAudioBitrate, &ec.cbAudioSampling, &ec.cbAudioChannels, &ec.cbAudioStereoMode,
-                          &ec.cbAudioAlgoQuality})
-    ReplaceFirstItem(*l, autoText);
-  if (ec.cbOutputFormat.Items.size() > kOutputFormatExtract)
-    ec.cbOutputFormat.Items[kOutputFormatExtract] = extractAudioStreamText;
+  ReplaceAutoItems(ec, autoText);
+  if (ec.cbOutputFormat.Items.size() > ofExtract) ec.cbOutputFormat.Items[ofExtract] = extractAudioStreamText;
+}
+
+void ApplyEncoderControlTexts(TEncoderControls& ec, const QString& autoText, const QStringList& formatCaptions) {
+  ReplaceAutoItems(ec, autoText);
+  for (qsizetype i = 0; i < formatCaptions.size() && i < ec.cbOutputFormat.Items.size(); ++i)
+    if (!formatCaptions[i].isEmpty()) ec.cbOutputFormat.Items[i] = formatCaptions[i];
 }
 
 void SetDefaultParams(TEncoderControls& ec, TOutputControls* oc, const QString& autoText) {
+  // MP3's lists first, so that the defaults below select in them.
+  SelectOutputFormat(ec, ofMP3);
   ReplaceFirstItem(ec.cbAudioBitrate, autoText);
   ec.cbAudioBitrate.Select(0);
   ec.cbBitrateMode.Select(0);
@@ -81,7 +92,6 @@ void SetDefaultParams(TEncoderControls& ec, TOutputControls* oc, const QString& 
   ec.chAudioLowpass = false;
   ec.spedAudioLowpass = kDefaultAudioLowpass;
   ec.tbAudioVolume = kDefaultAudioVolume;
-  ec.cbOutputFormat.Select(kOutputFormatMP3);
   ec.cbAudioTrackNo.Select(0);
   if (oc) oc->cbAfterConversion = 0;
   ec.TimeStart = TTimeOffsetControls{};

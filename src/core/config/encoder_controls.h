@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "config/output_formats.h"
+
 namespace sonarvo {
 
 struct TVideoFileInfo;
@@ -25,24 +27,9 @@ struct TListControl {
   int Count() const { return static_cast<int>(Items.size()); }
 };
 
-// The English item texts. Item 0 of the bitrate, sampling, channels, stereo-mode and quality
-// lists is the translatable "Auto"; item 2 of the output formats the translatable
-// "Try extract original audio stream" (ApplyEncoderControlTexts).
-inline constexpr const char* kOutputFormatItems[] = {"MP3 - MPEG-1 Layer 3", "WAV - Uncompressed audio",
-                                                     "Try extract original audio stream"};
-inline constexpr const char* kBitrateModeItems[] = {"CBR - Constant bitrate", "ABR - Average bitrate",
-                                                    "VBR - Variable / LAME preset"};
-inline constexpr const char* kPresetItems[] = {"320 kbit/s CBR - Insane",
-                                               "-V 0 : 220-260 kbit/s - Extreme",
-                                               "-V 1 : 190-250 kbit/s",
-                                               "-V 2 : 170-210 kbit/s - Standard",
-                                               "-V 3 : 150-195 kbit/s",
-                                               "-V 4 : 140-185 kbit/s - Medium",
-                                               "-V 5 : 120-150 kbit/s",
-                                               "-V 6 : 100-130 kbit/s",
-                                               "-V 7 :  80-120 kbit/s",
-                                               "-V 8 :  70-105 kbit/s",
-                                               "-V 9 :  45-85 kbit/s"};
+// The English item texts of the lists every format shares. Item 0 of the bitrate, sampling,
+// channels, stereo-mode and quality lists is the translatable "Auto"; the output formats, their
+// bitrate modes and qualities are the records of output_formats.h.
 inline constexpr const char* kAudioBitrateItems[] = {"Auto", "8",   "16",  "24",  "32",  "40",
                                                      "48",   "56",  "64",  "80",  "96",  "112",
                                                      "128",  "160", "192", "224", "256", "320"};
@@ -72,10 +59,10 @@ constexpr int kTimeMinutesMax = 60;
 constexpr int kTimeSecondsMax = 60;
 constexpr int kTimeMillisecondsMax = 999;
 
-// Output format indexes of cbOutputFormat.
-constexpr int kOutputFormatMP3 = 0;
-constexpr int kOutputFormatWAV = 1;
-constexpr int kOutputFormatExtract = 2;
+// The output formats every profile has always known (TOutputFormatId).
+constexpr int kOutputFormatMP3 = ofMP3;
+constexpr int kOutputFormatWAV = ofWAV;
+constexpr int kOutputFormatExtract = ofExtract;
 
 // One time offset: the check box and its four spin edits.
 struct TTimeOffsetControls {
@@ -123,6 +110,9 @@ QStringList ItemsOf(const char* const (&items)[N]) {
 // Puts the active language's texts into the translatable items: item 0 of the five "Auto"
 // lists and item 2 of the output formats. Selections stay as they are.
 void ApplyEncoderControlTexts(TEncoderControls& ec, const QString& autoText, const QString& extractAudioStreamText);
+// The same with every output format's caption (index order; a missing or empty one keeps the
+// item's text).
+void ApplyEncoderControlTexts(TEncoderControls& ec, const QString& autoText, const QStringList& formatCaptions);
 
 // Every encoder control to its default, with autoText as the "Auto" item; the after-conversion
 // choice of the Additional panel goes back to "Do nothing" when oc is given.

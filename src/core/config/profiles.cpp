@@ -29,10 +29,10 @@ bool IsInteger(const QString& text) {
   return TryStrToInt(text, v);
 }
 
+// Without a selection the word has always been "extract".
 QString OutputFormatToText(int index) {
-  if (index == kOutputFormatMP3) return QStringLiteral("MP3");
-  if (index == kOutputFormatWAV) return QStringLiteral("WAV");
-  return QStringLiteral("extract");
+  if (index < 0 || index >= kOutputFormatCount) return QStringLiteral("extract");
+  return QLatin1String(OutputFormat(index).ProfileName);
 }
 
 QString StereoModeToText(int index) {
@@ -85,6 +85,11 @@ bool SaveProfile(const QString& fileName, const TEncoderControls& ec) {
   ini.WriteString(kAudio, QStringLiteral("AudioBitrate"), IsInteger(bitrate) ? bitrate : QString());
   ini.WriteInteger(kAudio, QStringLiteral("AudioBitrateMode"), ec.cbBitrateMode.ItemIndex);
   ini.WriteInteger(kAudio, QStringLiteral("LamePreset"), ec.cbPresets.ItemIndex);
+  // A format with a quality list of its own (Vorbis quality, FLAC level) keeps the number itself.
+  const TOutputFormat& f = OutputFormatOf(ec);
+  if (!f.Qualities.empty() && f.Id != ofMP3)
+    if (const TQualityItem* q = SelectedQuality(f, ec.cbPresets.ItemIndex))
+      ini.WriteInteger(kAudio, QStringLiteral("Quality"), q->Number);
   const QString sampling = ec.cbAudioSampling.Text().trimmed();
   ini.WriteString(kAudio, QStringLiteral("AudioSampling"), IsInteger(sampling) ? sampling : QStringLiteral("0"));
   ini.WriteInteger(kAudio, QStringLiteral("AudioChannels"), ec.cbAudioChannels.ItemIndex);
@@ -113,27 +118,33 @@ bool LoadProfile(const QString& fileName, TEncoderControls& ec) {
   if (!FileExists(fileName)) return false;
   const TIniFile ini(fileName);
 
-  // A missing key reads as the list's text, which is never one of the three words: MP3.
-  const QString format = ReadText(ini, kAudio, QStringLiteral("OutputFormat"), ec.cbOutputFormat.Text()).toLower();
-  if (format == QLatin1String("wav"))
-    ec.cbOutputFormat.Select(kOutputFormatWAV);
-  else if (format == QLatin1String("extract"))
-    ec.cbOutputFormat.Select(kOutputFormatExtract);
-  else
-    ec.cbOutputFormat.Select(kOutputFormatMP3);
+  // A missing key reads as the list's text, which is never one of the words: MP3. The
+  // format's lists go in first, so that the keys below select in them.
+  const QString format = ReadText(ini, kAudio, QStringLiteral("OutputFormat"), ec.cbOutputFormat.Text());
+  const TOutputFormat* named = OutputFormatByProfileName(format);
+  const TOutputFormat& f = named ? *named : OutputFormat(ofMP3);
+  SelectOutputFormat(ec, f.Id);
 
   const QString bitrate = ReadText(ini, kAudio, QStringLiteral("AudioBitrate"), ec.cbAudioBitrate.Text().trimmed());
   if (IsInteger(bitrate)) {
-    const int at = ec.cbAudioBitrate.IndexOf(bitrate);
+    int at = ec.cbAudioBitrate.IndexOf(bitrate);
+    // A bitrate within a newer format's range that its list lacks (-BITRATE=100 kept in the
+    // last-used settings) takes its place in the list.
+    if (at < 0 && !f.Bitrates.empty()) at = InsertBitrateItem(ec.cbAudioBitrate, bitrate.toInt(), f);
     ec.cbAudioBitrate.Select(at >= 0 ? at : 0);
   } else {
     ec.cbAudioBitrate.Select(0);  // the "Auto" item
   }
 
-  ec.cbBitrateMode.Select(
-      IndexOr(ini.ReadInteger(kAudio, QStringLiteral("AudioBitrateMode"), ec.cbBitrateMode.ItemIndex), ec.cbBitrateMode, 2));
-  ec.cbPresets.Select(IndexOr(ini.ReadInteger(kAudio, QStringLiteral("LamePreset"), ec.cbPresets.ItemIndex), ec.cbPresets,
-                              kDefaultPresetIndex));
+  ec.cbBitrateMode.Select(IndexOr(ini.ReadInteger(kAudio, QStringLiteral("AudioBitrateMode"), ec.cbBitrateMode.ItemIndex),
+                                  ec.cbBitrateMode, ec.cbBitrateMode.Count() - 1));
+  if (!f.Qualities.empty() && f.Id != ofMP3) {
+    const int at = QualityIndexOf(f, ini.ReadInteger(kAudio, QStringLiteral("Quality"), kNoQualityValue));
+    ec.cbPresets.Select(at >= 0 ? at : f.DefaultQuality);
+  } else {
+    ec.cbPresets.Select(IndexOr(ini.ReadInteger(kAudio, QStringLiteral("LamePreset"), ec.cbPresets.ItemIndex),
+                                ec.cbPresets, kDefaultPresetIndex));
+  }
 
   const QString sampling = ReadText(ini, kAudio, QStringLiteral("AudioSampling"), ec.cbAudioSampling.Text().trimmed());
   if (IsInteger(sampling)) {
@@ -165,6 +176,7 @@ bool LoadProfile(const QString& fileName, TEncoderControls& ec) {
     time->SetSeconds(ini.ReadInteger(kAdditional, prefix + QLatin1Char('S'), time->Seconds));
     time->SetMilliseconds(ini.ReadInteger(kAdditional, prefix + QStringLiteral("Ms"), time->Milliseconds));
   }
+  FitEncoderControls(ec);
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "conversion/console_group.h"
 #include "conversion/console_runner.h"
 #include "conversion/encoding_params.h"
+#include "conversion/ffmpeg_encoders.h"
 #include "conversion/ffmpeg_output.h"
 #include "conversion/output_naming.h"
 #include "conversion/run_job.h"
@@ -203,6 +204,11 @@ TRunSummary TConversionRun::Execute() {
     return earlyExit();
   }
   ctx.Script.Start(ctx.ffmpeg);
+  // A script may run elsewhere; a run here needs the encoder now.
+  FMissingEncoder.clear();
+  const QString codec = GetAudioCodecStr(FControls);
+  if (!bBatchMode && !codec.isEmpty() && codec != QLatin1String("copy") && !FFmpegHasEncoder(ctx.ffmpeg, codec))
+    FMissingEncoder = codec;
 
   FView.SetProgressBar(0);
   FView.SetAbortCaption(Texts.Abort);

@@ -56,6 +56,12 @@ struct TRunTexts {
   QString OutputNotWritten = DefaultOutputNotWrittenText();
   QString OutputIncomplete = QStringLiteral("FFmpeg could not write it completely.");
   QString OutputEmpty = QStringLiteral("FFmpeg ended without writing it.");
+  QString EncoderMissing = QStringLiteral(
+      "This FFmpeg has no %s encoder. Install an FFmpeg that has it, or choose another output format.");
+  QString ChannelsDownmixed =
+      QStringLiteral("\"%s\" has %s channels, more than the output format takes: it was converted to stereo.");
+  QString DepthReduced =
+      QStringLiteral("\"%s\" has %s-bit samples and FLAC holds at most 24 bits: it was converted to 24 bits.");
 };
 
 // The access and modification times kept from an input (a birth time cannot be set on Linux).
@@ -199,6 +205,7 @@ class TConversionRun {
   int FCurrentMeterJob = -1;         // the sequential run's current job
   bool FJobFFmpegRuns = false;       // its conversion (not its analysis) is running
   TProtectedFiles FProtected;  // every input and list of the current run
+  QString FMissingEncoder;     // the format's encoder when this FFmpeg lacks it: every job fails
 };
 
 }  // namespace sonarvo

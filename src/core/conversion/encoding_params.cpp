@@ -47,7 +47,35 @@ int ToMs(const TTimeOffsetControls& t) {
   return static_cast<int>(std::min<int64_t>(ms, std::numeric_limits<int>::max()));
 }
 
-bool IsMP3(const TEncoderControls& ec) { return ec.cbOutputFormat.ItemIndex == kOutputFormatMP3; }
+struct TSourceDepth {
+  int Bits = 16;  // the depth the samples carry: 32 for float PCM and 32-bit integers
+};
+
+// What a lossless output can keep of the source's samples. FFmpeg's banner names the decoded
+// sample format: "s16", "s32 (24 bit)", "s32", "fltp". Integer samples carry their depth;
+// float samples carry 32 bits only when they are float PCM (or float WavPack) themselves; a
+// lossy codec's float output holds no more than 16 bits of a CD source.
+TSourceDepth SourceDepth(const TAudioStreamInfo& a) {
+  TSourceDepth d;
+  const QString f = a.SampleFormat.trimmed();
+  const qsizetype paren = f.indexOf(QLatin1Char('('));
+  if (paren >= 0) {
+    int bits = 0;
+    if (TryStrToInt(f.mid(paren + 1).remove(QLatin1String("bit")).remove(QLatin1Char(')')).trimmed(), bits) &&
+        bits > 0) {
+      d.Bits = bits;
+      return d;
+    }
+  }
+  const QString base = (paren >= 0 ? f.left(paren) : f).trimmed();
+  if (base.startsWith(QLatin1String("s32")) || base.startsWith(QLatin1String("s64"))) {
+    d.Bits = 32;
+  } else if (base.startsWith(QLatin1String("flt")) || base.startsWith(QLatin1String("dbl"))) {
+    const QString codec = a.CodecFF.toLower();
+    if (codec.startsWith(QLatin1String("pcm_f")) || codec == QLatin1String("wavpack")) d.Bits = 32;
+  }
+  return d;
+}
 
 }  // namespace
 
@@ -69,16 +97,7 @@ QString VolumeValueText(int percent) {
          QStringLiteral("%1").arg(v % 100, 2, 10, QLatin1Char('0'));
 }
 
-QString GetAudioCodecStr(const TEncoderControls& ec) {
-  switch (ec.cbOutputFormat.ItemIndex) {
-    case kOutputFormatMP3:
-      return QStringLiteral("libmp3lame");
-    case kOutputFormatExtract:
-      return QStringLiteral("copy");
-    default:
-      return QString();
-  }
-}
+QString GetAudioCodecStr(const TEncoderControls& ec) { return QString::fromLatin1(OutputFormatOf(ec).Codec); }
 
 QString GetMapParams(const TEncoderControls& ec, const TVideoFileInfo& vfi) {
   const int n = ec.cbAudioTrackNo.ItemIndex;
@@ -87,8 +106,9 @@ QString GetMapParams(const TEncoderControls& ec, const TVideoFileInfo& vfi) {
 }
 
 QString GetExt(bool bIncludeDot, const TEncoderControls& ec, const TVideoFileInfo& vfi) {
-  QString ext = ec.cbOutputFormat.ItemIndex == kOutputFormatMP3 ? QStringLiteral("mp3") : QStringLiteral("wav");
-  if (ec.cbOutputFormat.ItemIndex == kOutputFormatExtract) {
+  const TOutputFormat& f = OutputFormatOf(ec);
+  QString ext = QString::fromLatin1(f.Ext);
+  if (ext.isEmpty()) {
     const TAudioStreamInfo* s = SelectedAudioStream(ec, vfi);
     const QString name = s->CodecFF.isEmpty() ? s->Codec : s->CodecFF;
     ext = CodecToExt(name, QStringLiteral("UNSUPPORTED"));
@@ -104,9 +124,13 @@ QString GetAudioParamsStr(TEncodingParams& ep, const TEncodingInputs& in, bool S
   static const TVideoFileInfo kNoInfo;
   const TEncoderControls& ec = in.Controls ? *in.Controls : kDefaults;
   const TVideoFileInfo& vfi = in.FileInfo ? *in.FileInfo : kNoInfo;
-  const bool bMP3 = IsMP3(ec);
+  const TOutputFormat& fmt = OutputFormatOf(ec);
+  // The bitrate mode's item; for a format without an encoder of its own choice none applies.
+  const TBitrateModeItem* mode = fmt.bEncoder ? &ModeOrLast(fmt, ec.cbBitrateMode.ItemIndex) : nullptr;
+  const TAudioStreamInfo& source = *SelectedAudioStream(ec, vfi);
   const QString autoUpper = in.AutoText.trimmed().toUpper();
   int errors = 0;
+  ep.Adjusted = TFormatAdjustments{};
 
   // The numeric fields.
   ep.AudioCodec = GetAudioCodecStr(ec);
@@ -122,14 +146,18 @@ QString GetAudioParamsStr(TEncodingParams& ep, const TEncodingInputs& in, bool S
   }
   ep.AudioBitrate = -1;
   ep.LamePreset = -1;
-  if (bMP3 && ep.MP3BitrateMode != bmPreset) {
+  if (mode && mode->bBitrate) {
     const QString text = ec.cbAudioBitrate.Text();
     const QString t = text.trimmed().toUpper();
     int value = 0;
     if (t == autoUpper) {
-      ep.AudioBitrate = SelectedAudioStream(ec, vfi)->Bitrate;
-      if (ep.AudioBitrate < 1) ep.AudioBitrate = 128;
-      if (ep.MP3BitrateMode == bmCbr) ep.AudioBitrate = RoundToStdBitrate(ep.AudioBitrate, 64, 320);
+      if (mode->Auto == abFormatList) {
+        ep.AudioBitrate = AutoBitrate(fmt, source.Bitrate);
+      } else {
+        ep.AudioBitrate = source.Bitrate;
+        if (ep.AudioBitrate < 1) ep.AudioBitrate = 128;
+        if (mode->Auto == abStdBitrate) ep.AudioBitrate = RoundToStdBitrate(ep.AudioBitrate, 64, 320);
+      }
     } else if (TryStrToInt(t, value)) {
       ep.AudioBitrate = value;
     } else {
@@ -151,6 +179,10 @@ QString GetAudioParamsStr(TEncodingParams& ep, const TEncodingInputs& in, bool S
         ReportError(in, ShowErrors, in.AudioSamplingMustBeIntegerText, text);
       }
     }
+    // A rate the encoder cannot take is never handed to it.
+    if (ep.AudioSampling > 0 && !SampleRateAllowed(fmt, ep.AudioSampling))
+      ep.AudioSampling = NearestSampleRate(fmt, ep.AudioSampling);
+    if (ep.AudioSampling <= 0 && !fmt.bAutoSampling) ep.AudioSampling = fmt.DefaultSampleRate;
   }
 
   ep.AudioChannels = -1;
@@ -162,6 +194,13 @@ QString GetAudioParamsStr(TEncodingParams& ep, const TEncodingInputs& in, bool S
       if (blank >= 0) t.truncate(blank);
       if (TryStrToInt(t, value)) ep.AudioChannels = value;
     }
+    // More channels than the encoder takes: a stereo downmix, and the run says so.
+    const int sourceChannels = StreamChannelCount(source);
+    if (ep.AudioChannels <= 0 && fmt.MaxChannels > 0 && sourceChannels > fmt.MaxChannels) {
+      ep.AudioChannels = 2;
+      ep.Adjusted.bDownmixed = true;
+      ep.Adjusted.SourceChannels = sourceChannels;
+    }
   }
 
   ep.AudioVolume = ec.tbAudioVolume;
@@ -170,7 +209,7 @@ QString GetAudioParamsStr(TEncodingParams& ep, const TEncodingInputs& in, bool S
   // The argument text and its vector, piece by piece.
   QString s;
   QStringList args;
-  if (bMP3) {
+  if (fmt.bMP3Options) {
     const int stereo = ec.cbAudioStereoMode.ItemIndex;
     if (stereo > 0 && ec.cbAudioChannels.ItemIndex != 1) {
       if (stereo == 1) AddOption(s, args, QStringLiteral("-joint_stereo"), QStringLiteral("0"));
@@ -180,14 +219,22 @@ QString GetAudioParamsStr(TEncodingParams& ep, const TEncodingInputs& in, bool S
     if (k > 0) AddOption(s, args, QStringLiteral("-compression_level"), QString::number(k - 1));
     if (ec.chAudioLowpass) AddOption(s, args, QStringLiteral("-cutoff"), QString::number(ec.spedAudioLowpass));
   }
-  if (ep.AudioBitrate > 0 && (ep.MP3BitrateMode == bmCbr || ep.MP3BitrateMode == bmAbr)) {
+  if (ep.AudioBitrate > 0 && mode && mode->bBitrate) {
     AddOption(s, args, QStringLiteral("-b:a"), QString::number(ep.AudioBitrate) + QLatin1Char('k'));
-    if (ep.MP3BitrateMode == bmAbr) AddOption(s, args, QStringLiteral("-abr"), QStringLiteral("1"));
+    if (mode->Option) AddOption(s, args, QLatin1String(mode->Option), QLatin1String(mode->Value));
   }
-  if (bMP3 && ep.MP3BitrateMode == bmPreset) {
-    const int p = ec.cbPresets.ItemIndex;
-    if (p == 0) AddOption(s, args, QStringLiteral("-b:a"), QStringLiteral("320k"));
-    if (p > 0) AddOption(s, args, QStringLiteral("-q:a"), QString::number(p - 1));
+  if (mode && mode->bQuality) {
+    if (const TQualityItem* q = SelectedQuality(fmt, ec.cbPresets.ItemIndex)) {
+      AddOption(s, args, QLatin1String(q->Option), QLatin1String(q->Value));
+      if (q->Option2) AddOption(s, args, QLatin1String(q->Option2), QLatin1String(q->Value2));
+    }
+  }
+  if (fmt.bSourceDepth) {
+    const TSourceDepth d = SourceDepth(source);
+    ep.Adjusted.SourceBits = d.Bits;
+    ep.Adjusted.OutputBits = d.Bits > 16 ? 24 : 16;
+    ep.Adjusted.bDepthReduced = d.Bits > 24;
+    AddOption(s, args, QStringLiteral("-sample_fmt"), d.Bits > 16 ? QStringLiteral("s32") : QStringLiteral("s16"));
   }
   if (ep.AudioSampling > 0) AddOption(s, args, QStringLiteral("-ar"), QString::number(ep.AudioSampling));
   if (ep.AudioChannels > 0) AddOption(s, args, QStringLiteral("-ac"), QString::number(ep.AudioChannels));
@@ -339,7 +386,7 @@ int GetEncodingParams(TEncodingParams& ep, const TEncodingInputs& in, bool ShowE
 }
 
 bool ApplyCopyRemoval(TEncodingParams& ep, const TEncoderControls& ec, const QString& ext) {
-  if (ec.cbOutputFormat.ItemIndex != kOutputFormatExtract || ext != QLatin1String(".WAV")) return false;
+  if (OutputFormatOf(ec).Id != ofExtract || ext != QLatin1String(".WAV")) return false;
   // Searched after the quoted input name, so a file named "-c:a copy.wma" stays whole.
   const QString quotedIn = kQuote + ep.fIn + kQuote;
   const qsizetype in = ep.Params_OnePass.indexOf(quotedIn);

@@ -20,6 +20,15 @@ enum TMP3BitrateMode { bmCbr, bmAbr, bmPreset };
 constexpr int QUICK_SEEK_MARGIN_MS = 40000;
 inline const QString PARAMS_ERROR = QStringLiteral("ERROR");
 
+// What the builder changed of the source to suit the output format; the run notes it.
+struct TFormatAdjustments {
+  bool bDownmixed = false;     // more channels than the format takes: a stereo downmix
+  int SourceChannels = 0;
+  bool bDepthReduced = false;  // deeper samples than the format holds
+  int SourceBits = 0;          // the source's depth (lossless formats)
+  int OutputBits = 0;          // the output's depth (lossless formats)
+};
+
 struct TEncodingParams {
   QString AudioCodec;
   int AudioBitrate = -1;
@@ -47,6 +56,7 @@ struct TEncodingParams {
   int StartOffsetQuickMs = -1;
   int StartOffsetSlowMs = -1;
   QString OutputExt;
+  TFormatAdjustments Adjusted;
 
   // The argument vectors of Params_OnePass and ParamsFFplay (without the program itself).
   QStringList ArgsAudio;       // ParamsAudio as arguments (empty for "ERROR")

@@ -36,6 +36,13 @@ bool IsMpegLike(const QString& fileName) {
          ext == QLatin1String("aac");
 }
 
+// Ogg Vorbis, Ogg Opus and FLAC keep Vorbis comments, whose own names differ for the encoder.
+bool HasVorbisComments(const QString& fileName) {
+  const QString ext = QFileInfo(fileName).suffix().toLower();
+  return ext == QLatin1String("ogg") || ext == QLatin1String("oga") || ext == QLatin1String("opus") ||
+         ext == QLatin1String("flac");
+}
+
 QByteArray EncodedName(const QString& fileName) { return QFile::encodeName(fileName); }
 
 // Loads every tag kind present into one set; bLoaded tells whether any tag was found. With
@@ -178,10 +185,12 @@ bool RemoveTags(const QString& fileName, TTagType kind) {
     if (kind == ttID3v2) tags = TagLib::MPEG::File::ID3v2;
     if (kind == ttAPEv2) tags = TagLib::MPEG::File::APE;
     ok = f.isOpen() && !f.readOnly() && f.strip(tags);
-  } else {
+  } else if (kind == ttAutomatic) {
     const QList<TTagPicture> none;
     ok = SaveTagSet(fileName, TTagSet(), ttAutomatic, &none);
   }
+  // An ID3 or APEv2 kind asked of a container with tags of its own (MP4, Ogg, FLAC) is not
+  // there to remove; its own tags stay.
   DeleteEmptyTmpBeside(fileName);
   return ok;
 }
@@ -206,8 +215,11 @@ bool WriteTags(const QString& fileName, const TTagRec& rec, TTagType kind) {
     set.erase("TOTALTRACKS");
     SetOrClear(set, "TRACKNUMBER", count.isEmpty() || no.isEmpty() ? no : no + QLatin1Char('/') + count);
   }
-  SetOrClear(set, "ENCODEDBY", rec.EncodedBy);
-  SetOrClear(set, "ENCODING", rec.EncoderSettings);
+  // The encoder fields: ID3v2 TENC and TSSE, MP4's encoding tool; Vorbis comments name the
+  // program ENCODER and its settings ENCODER_OPTIONS.
+  const bool bVorbis = HasVorbisComments(fileName);
+  SetOrClear(set, bVorbis ? "ENCODER" : "ENCODEDBY", rec.EncodedBy);
+  SetOrClear(set, bVorbis ? "ENCODER_OPTIONS" : "ENCODING", rec.EncoderSettings);
   return SaveTagSet(fileName, set, kind);
 }
 

@@ -47,12 +47,14 @@ bool CopyTags(const QString& source, const QString& target, TTagType kind,
 // The pictures of a file, front covers first; empty for a missing file.
 TTagPictures ReadTagPictures(const QString& fileName);
 
-// Removes the given kind (ttAutomatic: every kind, pictures included) from the file. A
+// Removes the given kind (ttAutomatic: every kind, pictures included) from the file. An MP4,
+// Ogg or FLAC file has no ID3 or APEv2 kind to remove: asked for one, it stays as it is. A
 // zero-byte ".tmp" file named like the target is deleted afterwards.
 bool RemoveTags(const QString& fileName, TTagType kind);
 
 // Loads the file's tags, sets every field not holding TAG_COPY_MARKER (an empty field clears
-// the tag) and saves them as the given kind. Pictures stay as they are.
+// the tag) and saves them as the given kind. Pictures stay as they are. The encoder fields go
+// into the container's own: ID3v2 TENC/TSSE, MP4 "©too", Vorbis ENCODER/ENCODER_OPTIONS.
 bool WriteTags(const QString& fileName, const TTagRec& rec, TTagType kind);
 
 }  // namespace sonarvo

@@ -73,6 +73,13 @@ bool TConversionRun::BuildJobParams(TRunJob& job, TRunContext& ctx) {
   enc.FileInfo = &job.Info;
   GetEncodingParams(job.Params, enc, false, job.Row);
   ApplyCopyRemoval(job.Params, FControls, GetExt(true, FControls, job.Info));
+  // Notes, not errors: the output is what the format can hold of the source.
+  const TFormatAdjustments& adj = job.Params.Adjusted;
+  if (adj.bDownmixed)
+    job.LogEntries.append(
+        {FormatMessageText(Texts.ChannelsDownmixed, job.Input, QString::number(adj.SourceChannels)), false});
+  if (adj.bDepthReduced)
+    job.LogEntries.append({FormatMessageText(Texts.DepthReduced, job.Input, QString::number(adj.SourceBits)), false});
   job.DurationSec = job.Params.DurationMs / 1000;
   if (job.Params.StartOffsetMs > 0 && job.Params.EndOffsetMs < 0)
     job.DurationSec = static_cast<int64_t>(job.Info.Seconds) - job.Params.StartOffsetMs / 1000;
@@ -90,6 +97,10 @@ int64_t TConversionRun::EstimatedJobMs(int row, TRunContext& ctx) {
 }
 
 QStringList TConversionRun::TempOutputArgs(TRunJob& job, QString& reason) {
+  if (!FMissingEncoder.isEmpty()) {
+    reason = FormatMessageText(Texts.EncoderMissing, FMissingEncoder);
+    return {};
+  }
   job.Temp = ReserveTempOutput(job.Output, &reason);
   if (job.Temp.isEmpty()) return {};
   // FFmpeg writes the temporary file; everything shown and saved names the final one.
@@ -144,8 +155,7 @@ TConversionRun::TJobResult TConversionRun::FinishJob(TRunJob& job, QStringList& 
     else if (bRan && QFileInfo(temp).size() <= 0)
       reason = Texts.OutputEmpty;
     if (reason.isEmpty()) {
-      if (FControls.cbOutputFormat.ItemIndex == kOutputFormatMP3 ||
-          FControls.cbOutputFormat.ItemIndex == kOutputFormatExtract)
+      if (OutputFormatOf(FControls).Tags != tsNone)
         for (const TPictureProblem p :
              TransferMetadata(job.Input, temp, job.Row, FMetadata, &FList, FApp, job.Params.ParamsAudio))
           // A note, not an error: the job itself succeeded.

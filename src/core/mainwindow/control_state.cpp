@@ -7,8 +7,8 @@ namespace sonarvo {
 
 TControlState GetControlState(const TControlStateInput& in) {
   const TGridInfo& g = in.Grid;
-  const bool bMP3 = in.OutputFormat == kOutputFormatMP3;
-  const bool bCopy = in.OutputFormat == kOutputFormatExtract;
+  const TOutputFormat& f = OutputFormat(in.OutputFormat);
+  const TBitrateModeItem* mode = f.bEncoder ? &ModeOrLast(f, in.BitrateMode) : nullptr;
   TControlState s;
   s.bSaveFileList = g.RowCount > 0;
   s.bUncheckSelected = g.SelectedCheckedCount > 0;
@@ -19,19 +19,25 @@ TControlState GetControlState(const TControlStateInput& in) {
   s.bExploreDirectory = in.bValidRowSelected;
   s.bOutDir = in.OutDirMode == kOutDirModeCustom;
   s.bKeepFolderTree = in.OutDirMode > 0;
-  s.bMP3Options = bMP3;
-  s.bAudioBitrate = bMP3 && (in.BitrateMode == 0 || in.BitrateMode == 1);
-  s.bPresets = bMP3 && in.BitrateMode == 2;
-  s.bNotCopy = !bCopy;
-  s.bStereoMode = bMP3 && (in.AudioChannels == 0 || in.AudioChannels == 2);
-  s.bLowpassFrequency = bMP3 && in.bAudioLowpass;
+  // A list of one mode (AAC, FLAC) shows the mode; there is nothing to choose.
+  s.bBitrateMode = f.bEncoder && in.BitrateModeCount > 1;
+  s.bMP3Options = f.bMP3Options;
+  s.bAudioBitrate = mode && mode->bBitrate;
+  s.bPresets = mode && mode->bQuality;
+  s.bNotCopy = f.bSettings;
+  // A format of one rate (Opus) shows the rate it gets.
+  s.bAudioSampling = f.bSettings && f.SampleRates.size() != 1;
+  s.bStereoMode = f.bMP3Options && (in.AudioChannels == 0 || in.AudioChannels == 2);
+  s.bLowpassFrequency = f.bMP3Options && in.bAudioLowpass;
   s.bTimeStartFields = in.bTimeStart;
   s.bTimeEndFields = in.bTimeEnd;
-  s.bTagSettings = bMP3 || bCopy;
+  s.bTagSettings = f.Tags != tsNone;
   s.bCustomTags = s.bTagSettings && in.TagSettings == kTagSettingsAdd;
   s.bTrackNumbers = s.bCustomTags && !in.bTagAutoNumbering;
+  // The ID3 and APEv2 choices concern MP3 files and extracted raw streams only.
+  s.bTagKinds = s.bCustomTags && (f.Tags == tsID3 || f.Tags == tsStream);
   s.bTagPaste = s.bCustomTags && in.bMetadataCopied;
-  s.bMetadataPanelVisible = bMP3 || bCopy;
+  s.bMetadataPanelVisible = f.Tags != tsNone;
   return s;
 }
 

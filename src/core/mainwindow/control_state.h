@@ -2,6 +2,7 @@
 // Which commands and controls of the main window a user may touch, derived from the current
 // choices and the file list's counts. Nothing here is stored: the window asks again after
 // every change that can affect a rule.
+#include "config/output_formats.h"
 #include "filelist/file_list_model.h"
 
 namespace sonarvo {
@@ -10,8 +11,9 @@ namespace sonarvo {
 struct TControlStateInput {
   TGridInfo Grid;                   // R, C, U, SC, SU
   bool bValidRowSelected = false;   // the grid's current row is a valid row
-  int OutputFormat = 0;             // cbOutputFormat: 0 MP3, 1 WAV, 2 extract the stream
-  int BitrateMode = 0;              // cbBitrateMode: 0 CBR, 1 ABR, 2 VBR
+  int OutputFormat = 0;             // cbOutputFormat (TOutputFormatId)
+  int BitrateMode = 0;              // cbBitrateMode: an item of the format's modes
+  int BitrateModeCount = 3;         // its items
   int AudioChannels = 0;            // cbAudioChannels: 0 Auto, 1 mono, 2 stereo
   bool bAudioLowpass = false;       // chAudioLowpass
   int OutDirMode = 0;               // cbOutDirMode (4 custom)
@@ -37,10 +39,12 @@ struct TControlState {
   // "Keep the folder structure": only an output folder other than the input's own has one.
   bool bKeepFolderTree = false;
   // Audio panel.
-  bool bMP3Options = false;       // cbBitrateMode, cbAudioAlgoQuality, chAudioLowpass
+  bool bBitrateMode = false;      // cbBitrateMode
+  bool bMP3Options = false;       // cbAudioAlgoQuality, chAudioLowpass
   bool bAudioBitrate = false;     // cbAudioBitrate and "kbit/s"
-  bool bPresets = false;          // cbPresets
-  bool bNotCopy = false;          // cbAudioSampling and "Hz", cbAudioChannels, the volume slider and labels
+  bool bPresets = false;          // cbPresets (LAME preset, quality or compression level)
+  bool bNotCopy = false;          // cbAudioChannels, the volume slider and labels
+  bool bAudioSampling = false;    // cbAudioSampling and "Hz"
   bool bStereoMode = false;       // cbAudioStereoMode
   bool bLowpassFrequency = false; // spedAudioLowpass and its "Hz"
   // Additional panel: the four numbers and labels after each time check box.
@@ -50,6 +54,7 @@ struct TControlState {
   bool bTagSettings = false;      // cbTagSettings
   bool bCustomTags = false;       // the fields, lists, check boxes, Copy and Clear metadata
   bool bTrackNumbers = false;     // edTagTrackNo and edTagTrackNo2
+  bool bTagKinds = false;         // cbMP3TagsToWrite and cbAACTagsToWrite
   bool bTagPaste = false;
   bool bMetadataPanelVisible = false;
 };

@@ -1,6 +1,7 @@
 #include "media/banner_parser.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <array>
 
 #include "config/app_params.h"
@@ -247,7 +248,9 @@ void ParseAudioStreamLine(const QString& line, TVideoFileInfo& vfi) {
       int32_t b = 0;
       if (TryToolTextToInt(p, b)) a.Bitrate = b;
     }
+    if (k == 2) a.ChannelLayout = p.trimmed();
     if (k == 3) {
+      a.SampleFormat = p.trimmed();
       // The sample format: s16 and s32 give their bit depth, float formats nothing.
       QString f = BeforeTrimmed(p, QStringLiteral("("));
       if (f.startsWith(QLatin1Char('s'))) f.remove(0, 1);
@@ -343,6 +346,35 @@ TVideoFileInfo GetVideoFileInfo(const QString& fileName, const QString& ffmpegEx
   TVideoFileInfo vfi;
   GetVideoFileInfo(fileName, ffmpegExe, vfi);
   return vfi;
+}
+
+// FFmpeg 5.1's layout names (libavutil/channel_layout.c); an unnamed layout reads
+// "N channels".
+int ChannelCountOfLayout(const QString& layout) {
+  static const QHash<QString, int> kNamed = {
+      {QStringLiteral("mono"), 1},          {QStringLiteral("stereo"), 2},       {QStringLiteral("2.1"), 3},
+      {QStringLiteral("3.0"), 3},           {QStringLiteral("3.0(back)"), 3},    {QStringLiteral("4.0"), 4},
+      {QStringLiteral("quad"), 4},          {QStringLiteral("quad(side)"), 4},   {QStringLiteral("3.1"), 4},
+      {QStringLiteral("5.0"), 5},           {QStringLiteral("5.0(side)"), 5},    {QStringLiteral("4.1"), 5},
+      {QStringLiteral("5.1"), 6},           {QStringLiteral("5.1(side)"), 6},    {QStringLiteral("6.0"), 6},
+      {QStringLiteral("6.0(front)"), 6},    {QStringLiteral("hexagonal"), 6},    {QStringLiteral("6.1"), 7},
+      {QStringLiteral("6.1(back)"), 7},     {QStringLiteral("6.1(front)"), 7},   {QStringLiteral("7.0"), 7},
+      {QStringLiteral("7.0(front)"), 7},    {QStringLiteral("7.1"), 8},          {QStringLiteral("7.1(wide)"), 8},
+      {QStringLiteral("7.1(wide-side)"), 8}, {QStringLiteral("7.1(top)"), 8},    {QStringLiteral("octagonal"), 8},
+      {QStringLiteral("cube"), 8},          {QStringLiteral("hexadecagonal"), 16}, {QStringLiteral("downmix"), 2},
+      {QStringLiteral("22.2"), 24}};
+  const QString t = layout.trimmed();
+  if (const auto it = kNamed.constFind(t); it != kNamed.constEnd()) return it.value();
+  if (t.endsWith(QLatin1String(" channels"))) {
+    int32_t n = 0;
+    if (TryToolTextToInt(t.left(t.size() - 9), n) && n > 0) return n;
+  }
+  return 0;
+}
+
+int StreamChannelCount(const TAudioStreamInfo& a) {
+  const int fromLayout = ChannelCountOfLayout(a.ChannelLayout);
+  return fromLayout > 0 ? fromLayout : a.Channels;
 }
 
 }  // namespace sonarvo

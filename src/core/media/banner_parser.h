@@ -44,4 +44,10 @@ QString CodecToExt(const QString& codec, const QString& defaultExt);
 // (kbit/s; a value above the whole ladder is returned as it is).
 int RoundToStdBitrate(int value, int minimum, int maximum);
 
+// The channel count of one of FFmpeg's channel-layout words ("stereo", "5.1(side)",
+// "10 channels"); 0 when it is not one.
+int ChannelCountOfLayout(const QString& layout);
+// The number of channels of a stream: its own count, else its layout's; 0 when unknown.
+int StreamChannelCount(const TAudioStreamInfo& a);
+
 }  // namespace sonarvo

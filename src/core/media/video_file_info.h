@@ -61,6 +61,10 @@ struct TAudioStreamInfo {
   QString EncodedLibrary;
   uint8_t StreamIndex = 0;
   int32_t DurationMs = 0;
+  // FFmpeg's words for the decoded stream, as its banner gives them: "5.1(side)",
+  // "10 channels"; "s32 (24 bit)", "fltp". Empty when unknown.
+  QString ChannelLayout;
+  QString SampleFormat;
 };
 
 struct TMediaChapter {

@@ -48,7 +48,8 @@ struct TMainModuleStrings {
       OutDirMode_MyDocuments, OutDirMode_Custom, EditOutputDirList, actPanelsExpand,
       actPanelsCollapse, actToolsInfo, mnuColumns, actCheckUpdate, chKeepDates, KeepDates,
       lblAudioStereoMode, lblAudioAlgoQuality, chAudioLowpassFilter, chKeepFolderTree, KeepFolderTree,
-      PictureDamaged, PictureTooLarge;
+      PictureDamaged, PictureTooLarge, OutputFormatAAC, OutputFormatOpus, OutputFormatVorbis, OutputFormatFLAC,
+      lblQuality, lblCompressionLevel, EncoderMissing, ChannelsDownmixed, DepthReduced;
 };
 
 struct TErrorsModuleStrings {

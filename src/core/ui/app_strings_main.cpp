@@ -208,6 +208,15 @@ const TAppStringKey kMain[] = {
   KEY(KeepFolderTree, "Files added with a folder go to the same subfolders below the output directory"),
   KEY(PictureDamaged, "A picture of \"%s\" is damaged and was not copied."),
   KEY(PictureTooLarge, "A picture of \"%s\" is larger than 16 MB and was not copied."),
+  KEY(OutputFormatAAC, "AAC - Advanced Audio Coding (.m4a)"),
+  KEY(OutputFormatOpus, "Opus - Ogg Opus (.opus)"),
+  KEY(OutputFormatVorbis, "Vorbis - Ogg Vorbis (.ogg)"),
+  KEY(OutputFormatFLAC, "FLAC - Free Lossless Audio Codec"),
+  KEY(lblQuality, "Quality:"),
+  KEY(lblCompressionLevel, "Compression level:"),
+  KEY(EncoderMissing, "This FFmpeg has no %s encoder. Install an FFmpeg that has it, or choose another output format."),
+  KEY(ChannelsDownmixed, "\"%s\" has %s channels, more than the output format takes: it was converted to stereo."),
+  KEY(DepthReduced, "\"%s\" has %s-bit samples and FLAC holds at most 24 bits: it was converted to 24 bits."),
 #undef KEY
 #undef KEY_AS
 #undef ENGLISH_ONLY

@@ -29,6 +29,9 @@ TRunTexts RunTextsFromStrings(const TAppStrings& s) {
   t.OutputNotWritten = s.Main.OutputNotWritten;
   t.OutputIncomplete = s.Main.OutputIncomplete;
   t.OutputEmpty = s.Main.OutputEmpty;
+  t.EncoderMissing = s.Main.EncoderMissing;
+  t.ChannelsDownmixed = s.Main.ChannelsDownmixed;
+  t.DepthReduced = s.Main.DepthReduced;
   return t;
 }
 

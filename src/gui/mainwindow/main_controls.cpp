@@ -122,6 +122,7 @@ void TFormMain::InitControls() {
     in.bValidRowSelected = FFileList.IsValidRowIndex(selectedRow);
     in.OutputFormat = FAudio.cbOutputFormat->currentIndex();
     in.BitrateMode = FAudio.cbBitrateMode->currentIndex();
+    in.BitrateModeCount = FAudio.cbBitrateMode->count();
     in.AudioChannels = FAudio.cbAudioChannels->currentIndex();
     in.bAudioLowpass = FAudio.chAudioLowpass->isChecked();
     in.OutDirMode = FOut.cbOutDirMode->currentIndex();
@@ -144,13 +145,13 @@ void TFormMain::InitControls() {
     for (QAction* act : {a.actBrowseOutDir, a.actExploreOutDir, a.actEditOutputDirList}) act->setEnabled(s.bOutDir);
     FOut.chKeepFolderTree->setEnabled(s.bKeepFolderTree);
     FAudio.cbAudioTrackNo->setEnabled(true);
-    Enable({FAudio.cbBitrateMode, FAudio.lblBitrateMode, FAudio.cbAudioAlgoQuality, FAudio.lblAudioAlgoQuality,
-            FAudio.chAudioLowpass},
-           s.bMP3Options);
+    Enable({FAudio.cbBitrateMode, FAudio.lblBitrateMode}, s.bBitrateMode);
+    Enable({FAudio.cbAudioAlgoQuality, FAudio.lblAudioAlgoQuality, FAudio.chAudioLowpass}, s.bMP3Options);
     Enable({FAudio.cbAudioBitrate, FAudio.lblAudioBitrate, FAudio.lblAudioBitrateUnit}, s.bAudioBitrate);
     Enable({FAudio.cbPresets, FAudio.lblLamePreset}, s.bPresets);
-    Enable({FAudio.cbAudioSampling, FAudio.lblAudioSampling, FAudio.lblAudioSamplingUnit, FAudio.cbAudioChannels,
-            FAudio.lblAudioChannels, FAudio.tbAudioVolume, FAudio.lblAudioVolume, FAudio.lblAudioVolumeValue},
+    Enable({FAudio.cbAudioSampling, FAudio.lblAudioSampling, FAudio.lblAudioSamplingUnit}, s.bAudioSampling);
+    Enable({FAudio.cbAudioChannels, FAudio.lblAudioChannels, FAudio.tbAudioVolume, FAudio.lblAudioVolume,
+            FAudio.lblAudioVolumeValue},
            s.bNotCopy);
     Enable({FAudio.cbAudioStereoMode, FAudio.lblAudioStereoMode}, s.bStereoMode);
     Enable({FAudio.spedAudioLowpass, FAudio.lblAudioLowpassUnit}, s.bLowpassFrequency);
@@ -164,9 +165,10 @@ void TFormMain::InitControls() {
     Enable({FTag.edTagArtist, FTag.lblTagArtist, FTag.edTagAlbum, FTag.lblTagAlbum, FTag.edTagTitle, FTag.lblTagTitle,
             FTag.edTagYear, FTag.lblTagYear, FTag.btnTagFileName, FTag.chTagAutoNumbering, FTag.lblTagTrackNo,
             FTag.lblTagTrackNoSeparator, FTag.cbTagGenres, FTag.lblTagGenre, FTag.chTagAddEncoderInfo,
-            FTag.meTagComment, FTag.lblTagComment, FTag.cbMP3TagsToWrite, FTag.lblMP3TagsToWrite,
-            FTag.cbAACTagsToWrite, FTag.lblAACTagsToWrite},
+            FTag.meTagComment, FTag.lblTagComment},
            s.bCustomTags);
+    Enable({FTag.cbMP3TagsToWrite, FTag.lblMP3TagsToWrite, FTag.cbAACTagsToWrite, FTag.lblAACTagsToWrite},
+           s.bTagKinds);
     a.actTagCopy->setEnabled(s.bCustomTags);
     a.actTagClear->setEnabled(s.bCustomTags);
     Enable({FTag.edTagTrackNo, FTag.edTagTrackNo2}, s.bTrackNumbers);

@@ -125,9 +125,10 @@ void BuildAudioPanel(QWidget* body, TAudioPanelWidgets& w) {
   grid->addWidget(w.lblAudioTrackNo, row++, 0, 1, 4);
   grid->addWidget(w.cbAudioTrackNo, row++, 0, 1, 4);
 
-  addRow(w.lblOutputFormat, "Output format:", w.cbOutputFormat = MakeList(body, ItemsOf(kOutputFormatItems), 0));
-  addRow(w.lblBitrateMode, "Bitrate mode:", w.cbBitrateMode = MakeList(body, ItemsOf(kBitrateModeItems), 0));
-  addRow(w.lblLamePreset, "LAME preset:", w.cbPresets = MakeList(body, ItemsOf(kPresetItems), kDefaultPresetIndex));
+  const TOutputFormat& mp3 = OutputFormat(ofMP3);
+  addRow(w.lblOutputFormat, "Output format:", w.cbOutputFormat = MakeList(body, OutputFormatCaptions(), 0));
+  addRow(w.lblBitrateMode, "Bitrate mode:", w.cbBitrateMode = MakeList(body, ModeItemsOf(mp3), 0));
+  addRow(w.lblLamePreset, "LAME preset:", w.cbPresets = MakeList(body, QualityItemsOf(mp3), kDefaultPresetIndex));
   addRow(w.lblAudioBitrate, "Bitrate:", w.cbAudioBitrate = MakeList(body, ItemsOf(kAudioBitrateItems), 0),
          &w.lblAudioBitrateUnit, "kbit/s");
   w.sbtnAudioBitrateInfo = new QToolButton(body);

@@ -12,7 +12,10 @@ namespace {
 TEST(EncoderControls, DefaultsAndExactItems) {
   const TEncoderControls ec;
   EXPECT_EQ(ec.cbOutputFormat.Text(), "MP3 - MPEG-1 Layer 3");
-  EXPECT_EQ(ec.cbOutputFormat.Count(), 3);
+  // The three formats profiles have always held keep their places; the newer ones follow.
+  EXPECT_EQ(ec.cbOutputFormat.Items.mid(0, 3),
+            (QStringList{"MP3 - MPEG-1 Layer 3", "WAV - Uncompressed audio", "Try extract original audio stream"}));
+  EXPECT_EQ(ec.cbOutputFormat.Count(), 7);
   EXPECT_EQ(ec.cbBitrateMode.Text(), "CBR - Constant bitrate");
   EXPECT_EQ(ec.cbPresets.Count(), 11);
   EXPECT_EQ(ec.cbPresets.Text(), "-V 2 : 170-210 kbit/s - Standard");
