@@ -17,6 +17,7 @@
 #include "filelist/analysis_tools.h"
 #include "filelist/file_adder.h"
 #include "filelist/file_list_model.h"
+#include "mainwindow/encoder_switches.h"
 #include "mainwindow/run_params.h"
 
 namespace sonarvo {
@@ -108,6 +109,12 @@ int RunConversion(const QStringList& args, const QList<QByteArray>& notUtf8) {
   actions.SetDefaultEncoderSettings = [&] { SetDefaultParams(controls, nullptr); };
   for (const QString& unknown : ParseRunParams(switches, AppParams, actions))
     err << "sonarvo-cli: warning: unknown switch ignored: " << unknown << "\n";
+  // A format, bitrate or quality that cannot be had converts nothing: no file in a format
+  // that was not asked for.
+  if (QString error; !ApplyEncoderSwitches(controls, AppParams.RunParams, &error)) {
+    err << "sonarvo-cli: " << error << "\n";
+    return EXIT_NOTHING_RAN;
+  }
   for (const QString& a : switches) {
     // A file name is taken as given, blanks included.
     if (a.trimmed().startsWith(QLatin1Char('-')) || a.isEmpty() || QFileInfo(a).isFile() ||

@@ -45,6 +45,11 @@ struct TRunParams {
   bool bJobsParam = false; // -JOBS=N was given: Jobs holds N (0 = Auto)
   int Jobs = 0;
   bool bSaveHtml = true;  // no switch sets it and nothing reads it
+  // -FORMAT=, -BITRATE= and -QUALITY= as given (empty: not given); applied over the profile
+  // once every switch is read (ApplyEncoderSwitches).
+  QString FormatParam;
+  QString BitrateParam;
+  QString QualityParam;
 };
 
 struct TAppParams {

@@ -64,6 +64,7 @@ enum TQualityLabel { qlLamePreset, qlQuality, qlCompressionLevel };
 struct TOutputFormat {
   TOutputFormatId Id;
   const char* Caption;      // English item text of cbOutputFormat
+  const char* CaptionKey;   // its translatable text in section MAIN; nullptr: fixed
   const char* ProfileName;  // "OutputFormat=" of a profile (read in any letter case)
   const char* SwitchName;   // "-FORMAT=" value
   const char* Ext;          // output extension without the dot; empty: the extracted stream's own

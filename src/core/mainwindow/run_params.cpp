@@ -101,6 +101,12 @@ QStringList ParseRunParams(const QStringList& args, TAppParams& ap, const TRunPa
       } else {
         warn("not 0 (Auto) or 1 to 16 jobs");
       }
+    } else if (prefix("-FORMAT=")) {
+      rp.FormatParam = ValueAfter(arg, 8).trimmed();
+    } else if (prefix("-BITRATE=")) {
+      rp.BitrateParam = ValueAfter(arg, 9).trimmed();
+    } else if (prefix("-QUALITY=")) {
+      rp.QualityParam = ValueAfter(arg, 9).trimmed();
     } else if (prefix("-PROFILE=")) {
       bool bDefault = false;
       const QString file = ResolveProfileFile(ValueAfter(arg, 9), ap, &bDefault);

@@ -1,5 +1,6 @@
 #include "ui/run_texts.h"
 
+#include "config/output_formats.h"
 #include "filelist/file_adder.h"
 
 namespace sonarvo {
@@ -33,6 +34,15 @@ TRunTexts RunTextsFromStrings(const TAppStrings& s) {
   t.ChannelsDownmixed = s.Main.ChannelsDownmixed;
   t.DepthReduced = s.Main.DepthReduced;
   return t;
+}
+
+QStringList OutputFormatCaptionTexts(const TAppStrings& s) {
+  QStringList out;
+  for (const TOutputFormat& f : OutputFormats()) {
+    const TAppStringKey* key = f.CaptionKey ? FindAppStringKey(QStringLiteral("MAIN"), QLatin1String(f.CaptionKey)) : nullptr;
+    out << (key ? key->Of(s) : QString::fromUtf8(f.Caption));
+  }
+  return out;
 }
 
 void ApplyAdderTexts(TFileAdder& adder, const TAppStrings& s) {

@@ -11,4 +11,7 @@ class TFileAdder;
 // The file adder's messages about files it did not add, from the active language.
 void ApplyAdderTexts(TFileAdder& adder, const TAppStrings& s);
 
+// The captions of cbOutputFormat in the active language, in index order (fixed ones in English).
+QStringList OutputFormatCaptionTexts(const TAppStrings& s);
+
 }  // namespace sonarvo

@@ -125,6 +125,8 @@ class TFormMain : public QMainWindow {
   void ConnectChangeHandlers();
   void PrepareControls();
   void ParseRunParams(const QStringList& args);
+  // -FORMAT=, -BITRATE=, -QUALITY= over the profile; a bad value is said and nothing converts.
+  void ApplyEncoderSwitches();
 
   // Commands of this window (connected in main_action_handlers.cpp).
   void actExitExecute();
@@ -191,6 +193,8 @@ class TFormMain : public QMainWindow {
   // Control state helpers.
   void UpdateOutputPanelRightCaption();
   void UpdateAudioPanelRightCaption();
+  // cbPresets' label names what its list holds: LAME preset, quality, compression level.
+  void UpdateQualityLabel();
   void UpdateMetadataPanelCaption();
   void UpdateVolumeLabel();
   void UpdateCbAudioTrackNo(int row);

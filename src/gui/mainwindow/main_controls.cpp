@@ -19,6 +19,7 @@
 
 #include "components/action_button.h"
 #include "components/flip_panel.h"
+#include "components/labels.h"
 #include "components/platform_dialogs.h"
 #include "config/app_params.h"
 #include "config/directory_lists.h"
@@ -77,9 +78,16 @@ void TFormMain::ConnectChangeHandlers() {
   const auto initCtrls = [this] {
     if (!FUpdating) InitControls();
   };
-  for (QComboBox* cb : {FAudio.cbOutputFormat, FAudio.cbBitrateMode, FAudio.cbAudioChannels, FOut.cbOutDirMode,
-                        FTag.cbTagSettings})
+  for (QComboBox* cb : {FAudio.cbBitrateMode, FAudio.cbAudioChannels, FOut.cbOutDirMode, FTag.cbTagSettings})
     connect(cb, &QComboBox::currentIndexChanged, this, initCtrls);
+  // A new format brings its own lists; a rate or bitrate it cannot take shows its replacement.
+  connect(FAudio.cbOutputFormat, &QComboBox::currentIndexChanged, this, [this](int index) {
+    if (FUpdating) return;
+    TEncoderControls ec = EncoderControls();
+    SelectOutputFormat(ec, index);
+    SetEncoderControls(ec);
+    InitControls();
+  });
   for (QCheckBox* ch : {FAudio.chAudioLowpass, FAdd.TimeStart.ch, FAdd.TimeEnd.ch, FTag.chTagAutoNumbering})
     connect(ch, &QCheckBox::toggled, this, initCtrls);
   connect(FOut.cbOutDir, &QComboBox::currentTextChanged, this, [this] { UpdateOutputPanelRightCaption(); });
@@ -149,6 +157,7 @@ void TFormMain::InitControls() {
     Enable({FAudio.cbAudioAlgoQuality, FAudio.lblAudioAlgoQuality, FAudio.chAudioLowpass}, s.bMP3Options);
     Enable({FAudio.cbAudioBitrate, FAudio.lblAudioBitrate, FAudio.lblAudioBitrateUnit}, s.bAudioBitrate);
     Enable({FAudio.cbPresets, FAudio.lblLamePreset}, s.bPresets);
+    UpdateQualityLabel();
     Enable({FAudio.cbAudioSampling, FAudio.lblAudioSampling, FAudio.lblAudioSamplingUnit}, s.bAudioSampling);
     Enable({FAudio.cbAudioChannels, FAudio.lblAudioChannels, FAudio.tbAudioVolume, FAudio.lblAudioVolume,
             FAudio.lblAudioVolumeValue},
@@ -190,6 +199,14 @@ void TFormMain::InitControls() {
 void TFormMain::UpdateOutputPanelRightCaption() {
   const bool bCustom = FOut.cbOutDirMode->currentIndex() == kOutDirModeCustom;
   fpOutput->SetRightCaption(bCustom ? FOut.cbOutDir->currentText().trimmed() : FOut.cbOutDirMode->currentText());
+}
+
+void TFormMain::UpdateQualityLabel() {
+  const TMainModuleStrings& m = AppStrings.Main;
+  const TQualityLabel which = OutputFormat(FAudio.cbOutputFormat->currentIndex()).QualityLabel;
+  SetLabelCaption(FAudio.lblLamePreset, which == qlQuality            ? m.lblQuality
+                                        : which == qlCompressionLevel ? m.lblCompressionLevel
+                                                                      : m.lblLamePreset);
 }
 
 void TFormMain::UpdateAudioPanelRightCaption() { fpAudio->SetRightCaption(FAudio.cbOutputFormat->currentText()); }

@@ -12,6 +12,7 @@
 #include "conversion/form_progress.h"
 #include "filelist/file_list_view.h"
 #include "mainwindow/form_main.h"
+#include "mainwindow/encoder_switches.h"
 #include "mainwindow/run_params.h"
 #include "ui/app_strings.h"
 #include "ui/run_texts.h"
@@ -139,6 +140,29 @@ void TFormMain::actShowHideFormErrorsExecute() {
   }
 }
 
+void TFormMain::ApplyEncoderSwitches() {
+  TEncoderControls ec = EncoderControls();
+  QString error;
+  if (sonarvo::ApplyEncoderSwitches(ec, AppParams.RunParams, &error)) {
+    SetEncoderControls(ec);
+    return;
+  }
+  // Nothing is converted with settings that were not asked for; the window stays as the
+  // profile left it.
+  std::fprintf(stderr, "sonarvo: %s\n", qPrintable(error));
+  TRunParams& rp = AppParams.RunParams;
+  const bool bUnattended = rp.bAutoConvert && rp.bAutoClose;
+  rp.bAutoConvert = false;
+  if (rp.Silent == 0)
+    QTimer::singleShot(0, this, [this, error, bUnattended] {
+      if (FClosed) return;
+      FDialogs->Warning(this, APP_NAME, error);
+      if (bUnattended) close();
+    });
+  else if (bUnattended)
+    QTimer::singleShot(0, this, [this] { close(); });
+}
+
 void TFormMain::ParseRunParams(const QStringList& args) {
   // The adding options are those the settings file gave; only -ALLMEDIA changes one.
   SyncAdderOptions();
@@ -160,6 +184,8 @@ void TFormMain::ParseRunParams(const QStringList& args) {
   for (const QString& unknown : sonarvo::ParseRunParams(args, AppParams, actions))
     std::fprintf(stderr, "sonarvo: unknown switch ignored: %s\n", qPrintable(unknown));
   ng->SetBusyText(QString());
+
+  ApplyEncoderSwitches();
 
   const QStringList notAdded = FNotAdded;
   FNotAdded.clear();

@@ -15,6 +15,7 @@
 #include "mainwindow/form_main.h"
 #include "mainwindow/panel_builders.h"
 #include "ui/app_strings.h"
+#include "ui/run_texts.h"
 
 namespace sonarvo {
 
@@ -240,13 +241,13 @@ void TFormMain::SetLang() {
 
   // Audio panel: the translatable list entries first, then the labels.
   TEncoderControls ec = EncoderControls();
-  ApplyEncoderControlTexts(ec, m.Auto, m.ExtractAudioStream);
+  ApplyEncoderControlTexts(ec, m.Auto, OutputFormatCaptionTexts(AppStrings));
   if (ec.cbAudioTrackNo.Count() > 0) ec.cbAudioTrackNo.Items[0] = m.Auto + QLatin1Char(' ') + m.FirstAudioTrack;
   SetEncoderControls(ec);
   SetLabelCaption(FAudio.lblAudioTrackNo, m.gbAudioTrackNo);
   SetLabelCaption(FAudio.lblOutputFormat, m.lblOutputFormat);
   SetLabelCaption(FAudio.lblBitrateMode, m.lblBitrateMode);
-  SetLabelCaption(FAudio.lblLamePreset, m.lblLamePreset);
+  UpdateQualityLabel();
   SetLabelCaption(FAudio.lblAudioBitrate, m.lblAudioBitrate);
   SetLabelCaption(FAudio.lblAudioSampling, m.lblAudioSampling);
   SetLabelCaption(FAudio.lblAudioChannels, m.lblAudioChannels);

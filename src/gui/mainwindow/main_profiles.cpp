@@ -7,6 +7,7 @@
 #include "config/profiles.h"
 #include "mainwindow/form_main.h"
 #include "ui/app_strings.h"
+#include "ui/run_texts.h"
 #include "ui/message_text.h"
 
 namespace sonarvo {
@@ -77,7 +78,7 @@ void TFormMain::actSetDefaultEncoderSettingsExecute() {
   TEncoderControls ec = EncoderControls();
   TOutputControls oc = OutputControls();
   SetDefaultParams(ec, &oc, AppStrings.Main.Auto);
-  ApplyEncoderControlTexts(ec, AppStrings.Main.Auto, AppStrings.Main.ExtractAudioStream);
+  ApplyEncoderControlTexts(ec, AppStrings.Main.Auto, OutputFormatCaptionTexts(AppStrings));
   SetEncoderControls(ec);
   SetOutputControls(oc);
   if (FProf.cbProfileNew->count() > 1) {
