@@ -20,7 +20,8 @@ TEST(ShippedProfiles, AllListedInTheIntendedOrder) {
   for (const TProfileInfo& p : arr) names << p.ShortFileName;
   EXPECT_EQ(names, (QStringList{"Extract_original_audio_stream.ini", "MP3_320_CBR.ini", "MP3_VBR_V0.ini",
                                 "MP3_VBR_V2.ini", "MP3_192_CBR.ini", "MP3_128_CBR_mono_speech.ini",
-                                "WAV_44100.ini"}));
+                                "WAV_44100.ini", "AAC_192.ini", "Opus_128_music.ini", "Opus_48_speech.ini",
+                                "Vorbis_Q5.ini", "FLAC.ini"}));
   EXPECT_TRUE(arr[0].DisplayName.contains(QStringLiteral("Try extract original audio stream")));
   for (int i = 0; i < arr.size(); ++i) {
     EXPECT_DOUBLE_EQ(arr[i].SortIndex, i + 1) << names[i].toStdString();
@@ -48,6 +49,11 @@ TEST(ShippedProfiles, EachLoadsTheSettingsItsNameStates) {
       {"MP3_192_CBR.ini", kOutputFormatMP3, 0, "192", 3, "Auto", 0},
       {"MP3_128_CBR_mono_speech.ini", kOutputFormatMP3, 0, "128", 3, "Auto", 1},
       {"WAV_44100.ini", kOutputFormatWAV, 0, "Auto", 3, "44100", 0},
+      {"AAC_192.ini", ofAAC, 0, "192", 3, "Auto", 0},
+      {"Opus_128_music.ini", ofOpus, 0, "128", 3, "48000", 0},
+      {"Opus_48_speech.ini", ofOpus, 0, "48", 3, "48000", 1},
+      {"Vorbis_Q5.ini", ofVorbis, 0, "Auto", 6, "Auto", 0},  // quality 5
+      {"FLAC.ini", ofFLAC, 0, "Auto", 5, "Auto", 0},         // level 5
   };
   for (const TWant& w : wants) {
     TEncoderControls ec;

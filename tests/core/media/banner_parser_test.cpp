@@ -345,4 +345,36 @@ TEST(BannerParser, BadInputIsSurvived) {
   }
 }
 
+// The layout and sample format words are kept as FFmpeg gives them: the newer output formats
+// read the channel count and bit depth from them.
+TEST(BannerStreamWords, LayoutAndSampleFormat) {
+  const struct {
+    const char* line;
+    const char* layout;
+    const char* sampleFormat;
+    int channels;  // StreamChannelCount
+    int storedChannels;  // Channels, as the banner has always filled it
+  } cases[] = {
+      {"  Stream #0:0: Audio: wmav2 (a[1][0][0] / 0x0161), 44100 Hz, stereo, fltp, 128 kb/s", "stereo", "fltp", 2, 2},
+      {"  Stream #0:0: Audio: pcm_s24le ([1][0][0][0] / 0x0001), 48000 Hz, 5.1(side), s32 (24 bit), 6912 kb/s",
+       "5.1(side)", "s32 (24 bit)", 6, 0},
+      {"  Stream #0:0: Audio: pcm_f32le ([3][0][0][0] / 0x0003), 48000 Hz, 10 channels, flt, 15360 kb/s",
+       "10 channels", "flt", 10, 0},
+      {"  Stream #0:1(eng): Audio: flac, 96000 Hz, mono, s16", "mono", "s16", 1, 1},
+  };
+  for (const auto& c : cases) {
+    TVideoFileInfo vfi;
+    ClearVideoFileInfo(vfi);
+    ParseAudioStreamLine(QString::fromLatin1(c.line), vfi);
+    const TAudioStreamInfo& a = vfi.AudioStreams[0];
+    EXPECT_EQ(a.ChannelLayout, QLatin1String(c.layout)) << c.line;
+    EXPECT_EQ(a.SampleFormat, QLatin1String(c.sampleFormat)) << c.line;
+    EXPECT_EQ(StreamChannelCount(a), c.channels) << c.line;
+    EXPECT_EQ(a.Channels, c.storedChannels) << c.line;
+  }
+  for (const char* words : {"", "downmix?", "0 channels", "-3 channels", "many channels"})
+    EXPECT_EQ(ChannelCountOfLayout(QLatin1String(words)), 0) << words;
+  EXPECT_EQ(ChannelCountOfLayout(QStringLiteral("22.2")), 24);
+}
+
 }  // namespace
