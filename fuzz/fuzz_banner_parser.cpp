@@ -13,5 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   sonarvo::ApplyDerivedStreamValues(vfi);
   sonarvo::TimeStrToSeconds(text);
   sonarvo::CodecToExt(text, QStringLiteral("UNSUPPORTED"));
+  sonarvo::ChannelCountOfLayout(text);
+  for (int i = 0; i < vfi.NumberOfAudioStreams && i < sonarvo::MAX_AUDIO_STREAMS; ++i)
+    sonarvo::StreamChannelCount(vfi.AudioStreams[static_cast<size_t>(i)]);
   return 0;
 }
