@@ -317,11 +317,11 @@ TEST_F(OutputFormatsChannels, TenNamedChannelsBecomeStereo) {
   }
 }
 
-// Without their positions FFmpeg cannot place ten channels in a stereo pair by itself.
+// Without their positions FFmpeg cannot place ten channels in a stereo pair by itself: they
+// are mixed by hand.
 TEST_F(OutputFormatsChannels, TenChannelsWithoutPositionsBecomeStereo) {
-  GTEST_SKIP() << "fails: \"-ac 2\" alone cannot downmix a layout FFmpeg does not know (\"Rematrix is needed "
-                  "between 10 channels and stereo but there is not enough information to do it\")";
   ExpectStereoDownmix("ten_unnamed.wav", "OPUS", "opus", 1);
+  ExpectStereoDownmix("ten_unnamed.wav", "FLAC", "flac", 2);
 }
 
 // An FFmpeg built without libopus: every Opus job fails with an entry that says why, and

@@ -344,6 +344,10 @@ TFormatFit SelectOutputFormat(TEncoderControls& ec, int index) {
   const TOutputFormat& from = OutputFormatOf(ec);
   const TOutputFormat& to = OutputFormat(index);
   ec.cbOutputFormat.Select(index);
+  // The rate a format forced (Opus: 48000) is not the user's choice: the next format gets
+  // "Auto" back, so that FLAC of a 44.1 kHz source stays at 44.1 kHz.
+  if (!from.bAutoSampling && to.bAutoSampling && ec.cbAudioSampling.Text() == QString::number(from.DefaultSampleRate))
+    ec.cbAudioSampling.Select(0);
 
   // Only a list that changes is put in: MP3, WAV and stream copy share theirs, choices and all.
   const QStringList modes = ModeItemsOf(to);

@@ -47,6 +47,15 @@ int ToMs(const TTimeOffsetControls& t) {
   return static_cast<int>(std::min<int64_t>(ms, std::numeric_limits<int>::max()));
 }
 
+// "pan=stereo|c0<c0+c2+...|c1<c1+c3+...": every channel into one side, the sums normalised.
+QString StereoPanFilter(int channels) {
+  QStringList left, right;
+  for (int c = 0; c < channels; ++c) (c % 2 == 0 ? left : right) << QStringLiteral("c%1").arg(c);
+  if (right.isEmpty()) right = left;
+  return QStringLiteral("pan=stereo|c0<") + left.join(QLatin1Char('+')) + QStringLiteral("|c1<") +
+         right.join(QLatin1Char('+'));
+}
+
 struct TSourceDepth {
   int Bits = 16;  // the depth the samples carry: 32 for float PCM and 32-bit integers
 };
@@ -238,8 +247,14 @@ QString GetAudioParamsStr(TEncodingParams& ep, const TEncodingInputs& in, bool S
   }
   if (ep.AudioSampling > 0) AddOption(s, args, QStringLiteral("-ar"), QString::number(ep.AudioSampling));
   if (ep.AudioChannels > 0) AddOption(s, args, QStringLiteral("-ac"), QString::number(ep.AudioChannels));
-  if (ep.AudioVolume != 100)
-    AddOption(s, args, QStringLiteral("-af"), QStringLiteral("volume=") + VolumeValueText(ep.AudioVolume));
+  QStringList filters;
+  // FFmpeg downmixes only channels whose speaker positions it knows; others ("10 channels")
+  // are mixed by hand, alternately to the left and the right.
+  const bool bPositionsKnown =
+      ChannelCountOfLayout(source.ChannelLayout) > 0 && !source.ChannelLayout.endsWith(QLatin1String(" channels"));
+  if (ep.Adjusted.bDownmixed && !bPositionsKnown) filters << StereoPanFilter(ep.Adjusted.SourceChannels);
+  if (ep.AudioVolume != 100) filters << QStringLiteral("volume=") + VolumeValueText(ep.AudioVolume);
+  if (!filters.isEmpty()) AddOption(s, args, QStringLiteral("-af"), filters.join(QLatin1Char(',')));
   if (!ep.AudioCodec.isEmpty()) {
     s = QStringLiteral("-c:a ") + ep.AudioCodec + s;
     args.prepend(ep.AudioCodec);

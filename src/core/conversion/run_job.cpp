@@ -73,13 +73,6 @@ bool TConversionRun::BuildJobParams(TRunJob& job, TRunContext& ctx) {
   enc.FileInfo = &job.Info;
   GetEncodingParams(job.Params, enc, false, job.Row);
   ApplyCopyRemoval(job.Params, FControls, GetExt(true, FControls, job.Info));
-  // Notes, not errors: the output is what the format can hold of the source.
-  const TFormatAdjustments& adj = job.Params.Adjusted;
-  if (adj.bDownmixed)
-    job.LogEntries.append(
-        {FormatMessageText(Texts.ChannelsDownmixed, job.Input, QString::number(adj.SourceChannels)), false});
-  if (adj.bDepthReduced)
-    job.LogEntries.append({FormatMessageText(Texts.DepthReduced, job.Input, QString::number(adj.SourceBits)), false});
   job.DurationSec = job.Params.DurationMs / 1000;
   if (job.Params.StartOffsetMs > 0 && job.Params.EndOffsetMs < 0)
     job.DurationSec = static_cast<int64_t>(job.Info.Seconds) - job.Params.StartOffsetMs / 1000;
@@ -161,6 +154,14 @@ TConversionRun::TJobResult TConversionRun::FinishJob(TRunJob& job, QStringList& 
           // A note, not an error: the job itself succeeded.
           job.LogEntries.append(
               {FormatMessageText(p == ppTooLarge ? Texts.PictureTooLarge : Texts.PictureDamaged, job.Input), false});
+      // Notes, not errors: the output holds what its format can of the source.
+      const TFormatAdjustments& adj = job.Params.Adjusted;
+      if (adj.bDownmixed)
+        job.LogEntries.append(
+            {FormatMessageText(Texts.ChannelsDownmixed, job.Input, QString::number(adj.SourceChannels)), false});
+      if (adj.bDepthReduced)
+        job.LogEntries.append(
+            {FormatMessageText(Texts.DepthReduced, job.Input, QString::number(adj.SourceBits)), false});
       if (job.bTimesRead) WriteFileTimes(temp, job.Times);
       SyncFile(temp, &reason);
     }

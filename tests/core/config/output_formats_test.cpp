@@ -91,11 +91,14 @@ TEST(OutputFormats, ChangingFormatBringsItsListsAndKeepsWhatStaysValid) {
   SelectOutputFormat(ec, ofAAC);
   EXPECT_EQ(ec.cbAudioBitrate.Text(), "320");
   EXPECT_EQ(ec.cbBitrateMode.Items, QStringList{"CBR - Constant bitrate"});
-  // 48000 is a rate AAC takes: it stays.
+  // The 48000 Opus forced was not the user's: AAC gets "Auto" back.
+  EXPECT_EQ(ec.cbAudioSampling.ItemIndex, 0);
+  // A rate chosen by hand stays.
+  Pick(ec.cbAudioSampling, QStringLiteral("48000"));
+  SelectOutputFormat(ec, ofVorbis);
   EXPECT_EQ(ec.cbAudioSampling.Text(), "48000");
 
   // Vorbis and FLAC bring their quality lists at their defaults.
-  SelectOutputFormat(ec, ofVorbis);
   EXPECT_EQ(ec.cbPresets.Text(), "5 : ~160 kbit/s - Default");
   SelectOutputFormat(ec, ofFLAC);
   EXPECT_EQ(ec.cbPresets.Text(), "5 - Default");

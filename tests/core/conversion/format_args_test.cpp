@@ -199,6 +199,16 @@ TEST(FormatArgs, SourcesBeyondTheFormatsLimits) {
     EXPECT_EQ(t.ep.Adjusted.bDepthReduced, c.bDepthReduced) << name;
     EXPECT_EQ(t.ep.Adjusted.OutputBits, c.outputBits) << name;
   }
+  // Channels without speaker positions are mixed by hand, alternately left and right; the
+  // volume joins the same filter chain.
+  {
+    TBuild t;
+    t.Format(ofFLAC);
+    t.Stream(QStringLiteral("pcm_s16le"), 1000, QStringLiteral("9 channels"), QStringLiteral("s16"));
+    t.ec.tbAudioVolume = 150;
+    EXPECT_EQ(t.Audio(), "-vn -sn -c:a flac -compression_level 5 -sample_fmt s16 -ac 2 "
+                         "-af pan=stereo|c0<c0+c2+c4+c6+c8|c1<c1+c3+c5+c7,volume=1.50");
+  }
   // A channel choice of the user's own stands.
   TBuild t;
   t.Format(ofOpus);
