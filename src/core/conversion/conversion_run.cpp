@@ -99,12 +99,14 @@ void TConversionRun::ForceEndIfRequested() {
 // FFmpeg that ignores "q" and prints nothing would never reach the line handler: the silent
 // moments check the abort timer too.
 void TConversionRun::OnIdle() {
+  PumpLookahead();
   FView.ProcessPendingEvents();
   CheckAbortTimer();
   ForceEndIfRequested();
 }
 
 void TConversionRun::OnConsoleLine() {
+  PumpLookahead();
   FView.ProcessPendingEvents();
   CheckAbortTimer();
   ForceEndIfRequested();
@@ -204,11 +206,12 @@ TRunSummary TConversionRun::Execute() {
     return earlyExit();
   }
   ctx.Script.Start(ctx.ffmpeg);
-  // A script may run elsewhere; a run here needs the encoder now.
+  // A script may run elsewhere; a run here needs the encoder. Its list is read while the first
+  // file is analysed and asked for when that job is about to start.
   FMissingEncoder.clear();
-  const QString codec = GetAudioCodecStr(FControls);
-  if (!bBatchMode && !codec.isEmpty() && codec != QLatin1String("copy") && !FFmpegHasEncoder(ctx.ffmpeg, codec))
-    FMissingEncoder = codec;
+  FEncoderToCheck = GetAudioCodecStr(FControls);
+  if (bBatchMode || FEncoderToCheck == QLatin1String("copy")) FEncoderToCheck.clear();
+  if (!FEncoderToCheck.isEmpty()) FEncoderProbe.Start(ctx.ffmpeg);
 
   FView.SetProgressBar(0);
   FView.SetAbortCaption(Texts.Abort);
@@ -297,7 +300,53 @@ TRunSummary TConversionRun::Execute() {
   return summary;
 }
 
+void TConversionRun::StartLookahead(int afterRow, TRunContext& ctx) {
+  FLookahead = TLookahead{};
+  if (!FAheadGroup || Aborting()) return;
+  int row = afterRow + 1;
+  while (row < FList.RowCount() && !FList.IsChecked(row)) ++row;
+  if (row >= FList.RowCount()) return;
+  TLookahead& a = FLookahead;
+  a.Input = CleanPathSlashes(FList.GetNgFullFileName(row));
+  if (!BeginVideoFileInfo(a.Input, ctx.ffmpeg, a.Info)) return;
+  try {
+    a.ChildId = FAheadGroup->Start(ctx.ffmpeg, BannerArgs(a.Input), &a.Lines);
+    a.Row = row;
+  } catch (const EOSError&) {
+    FLookahead = TLookahead{};  // the row is analysed in its turn, where a failure is reported
+  }
+}
+
+void TConversionRun::PumpLookahead() {
+  if (FAheadGroup && FAheadGroup->Count() > 0) FAheadGroup->Wait(0);
+}
+
+bool TConversionRun::TakeLookahead(int row, const QString& input, TVideoFileInfo& info) {
+  TLookahead& a = FLookahead;
+  if (!FAheadGroup || a.Row != row || a.Input != input) return false;
+  while (FAheadGroup->IsRunning(a.ChildId)) {
+    FAheadGroup->Wait(kRunProgressIntervalMs / 4);
+    FView.ProcessPendingEvents();
+    CheckAbortTimer();
+    if (bAbortForced) FAheadGroup->Kill(a.ChildId);
+  }
+  info = a.Info;
+  CompleteVideoFileInfo(a.Lines, info, false);
+  FLookahead = TLookahead{};
+  return true;
+}
+
 bool TConversionRun::RunSequential(TRunContext& ctx, TRunSummary& summary) {
+  // While a row converts, the next one's analysis runs beside it: FFmpeg's look at a file
+  // costs as much as converting a short one.
+  TConsoleGroup ahead;
+  FAheadGroup = bBatchMode ? nullptr : &ahead;
+  FLookahead = TLookahead{};
+  struct TClear {
+    TConsoleGroup*& Slot;
+    ~TClear() { Slot = nullptr; }
+  } clear{FAheadGroup};
+
   int index = 0;
   for (int row = 0; row < FList.RowCount(); ++row) {
     if (!FList.IsChecked(row)) continue;
@@ -312,7 +361,8 @@ bool TConversionRun::RunSequential(TRunContext& ctx, TRunSummary& summary) {
 
     job.Input = CleanPathSlashes(FList.GetNgFullFileName(row));
     ClearVideoFileInfo(CurrentFileInfo);
-    GetVideoFileInfo(job.Input, ctx.ffmpeg, CurrentFileInfo, false);
+    if (!TakeLookahead(row, job.Input, CurrentFileInfo))
+      GetVideoFileInfo(job.Input, ctx.ffmpeg, CurrentFileInfo, false);
     job.Info = CurrentFileInfo;
     job.bChapter = FList.IsChapterRow(row);
     Pause150();
@@ -348,6 +398,7 @@ bool TConversionRun::RunSequential(TRunContext& ctx, TRunSummary& summary) {
       ConsoleOutput.clear();
       FView.SetProgressDetails(QString(), QString(), QString(), QString());
       job.bTimesRead = FApp.KeepFileDates && ReadFileTimes(job.Input, job.Times);
+      StartLookahead(row, ctx);
       const TJobResult r = ConvertJob(job, ctx.ffmpeg);
       FlushLog(job.LogEntries);
       ReportJob(job, r, summary);

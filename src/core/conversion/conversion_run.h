@@ -13,7 +13,9 @@
 #include "config/app_params.h"
 #include "config/encoder_controls.h"
 #include "config/settings_records.h"
+#include "media/video_file_info.h"
 #include "conversion/error_log.h"
+#include "conversion/ffmpeg_encoders.h"
 #include "conversion/output_files.h"
 #include "conversion/run_progress.h"
 #include "conversion/run_view.h"
@@ -178,6 +180,13 @@ class TConversionRun {
 
   // false: an early exit (warning shown); the caller cleans up.
   bool RunSequential(TRunContext& ctx, TRunSummary& summary);
+  // The sequential run's analysis of the next checked row after afterRow, started beside the
+  // conversion of afterRow; read on while FFmpeg's lines come in.
+  void StartLookahead(int afterRow, TRunContext& ctx);
+  void PumpLookahead();
+  // The analysis of row (of input) from the look ahead, waited for if still running; false
+  // when there is none for it and the row is analysed in its turn.
+  bool TakeLookahead(int row, const QString& input, TVideoFileInfo& info);
   bool RunParallel(TRunContext& ctx, TRunSummary& summary);
   // Parallel run pieces (parallel_run.cpp).
   void StartAnalysis(TRunJob& job, TRunContext& ctx);
@@ -206,6 +215,17 @@ class TConversionRun {
   bool FJobFFmpegRuns = false;       // its conversion (not its analysis) is running
   TProtectedFiles FProtected;  // every input and list of the current run
   QString FMissingEncoder;     // the format's encoder when this FFmpeg lacks it: every job fails
+  QString FEncoderToCheck;     // the format's encoder while the probe has not been asked yet
+  TEncoderProbe FEncoderProbe;
+  struct TLookahead {
+    int Row = -1;
+    QString Input;
+    int ChildId = 0;
+    TVideoFileInfo Info;
+    QStringList Lines;
+  };
+  TConsoleGroup* FAheadGroup = nullptr;  // the sequential run's look-ahead analysis
+  TLookahead FLookahead;
 };
 
 }  // namespace sonarvo

@@ -90,6 +90,10 @@ int64_t TConversionRun::EstimatedJobMs(int row, TRunContext& ctx) {
 }
 
 QStringList TConversionRun::TempOutputArgs(TRunJob& job, QString& reason) {
+  if (!FEncoderToCheck.isEmpty()) {
+    if (!FEncoderProbe.Has(FEncoderToCheck)) FMissingEncoder = FEncoderToCheck;
+    FEncoderToCheck.clear();
+  }
   if (!FMissingEncoder.isEmpty()) {
     reason = FormatMessageText(Texts.EncoderMissing, FMissingEncoder);
     return {};
