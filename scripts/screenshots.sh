@@ -4,7 +4,8 @@
 # saves PNGs into docs/screenshots/.
 #
 #   bash scripts/screenshots.sh [BUILD_DIR]      (default: build; build it first)
-#   SONARVO_SHOTS=secondary bash scripts/screenshots.sh   (only some groups: main, filelist, secondary, conversion)
+#   SONARVO_SHOTS=secondary bash scripts/screenshots.sh   (only some groups: main, filelist, secondary,
+#                                                         conversion, formats)
 #
 # Each shot runs a fresh copy of the program in a temporary portable layout, so the build
 # tree's own settings are never touched. To add a window, add a shot_* function below and
@@ -118,6 +119,36 @@ shot_lower_panels() {
     "fpTagExpanded=1" "TagSettings=Add"
   session "$dir" "guiprobe screenshot '$out/main-additional-metadata.png' -w '$title'"
   echo "screenshots: $out/main-additional-metadata.png"
+}
+
+# The Audio panel after choosing AAC, Opus, Vorbis and FLAC in it as a user does (a click on
+# the format list, Escape, the format's first letter), starting from MP3 at 44100 Hz: each
+# format's own lists, the controls that do not apply greyed out, and for Opus the 48000 Hz it
+# takes in place of 44100 and its longest mode, "CVBR - Constrained variable bitrate".
+# The Metadata panel below the list shows which tag lists still apply.
+#   shot_formats STYLE SUFFIX   ->  audio-<format>-SUFFIX.png
+shot_formats() {
+  local style=$1 suffix=$2 fmt key extra dir file
+  for fmt in aac opus vorbis flac; do
+    key=${fmt:0:1}
+    extra=""
+    # The mode list shows its current text as its name: "VBR - Variable bitrate" is Opus's first.
+    [ "$fmt" = opus ] && extra="guiprobe find sonarvo 'combo box' 'VBR - Variable bitrate' --wait 10 >/dev/null
+guiprobe click sonarvo 'combo box' 'VBR - Variable bitrate' --mouse >/dev/null
+sleep 0.5; xdotool key Escape; sleep 0.3; xdotool key c"
+    file=audio-$fmt-$suffix
+    dir="$work/$file"
+    layout "$dir" "$style" "fpOutputExpanded=0" "fpProfileExpanded=0" "fpAudioExpanded=1" "fpAdditionalExpanded=0" \
+      "fpTagExpanded=1" "TagSettings=Add"
+    sed 's/^AudioSampling=.*/AudioSampling=44100/' "$build/bin/profiles/MP3_192_CBR.ini" >"$dir/profiles/__Last.ini"
+    session "$dir" "guiprobe find sonarvo 'combo box' 'MP3 - MPEG-1 Layer 3' --wait 20 >/dev/null
+guiprobe click sonarvo 'combo box' 'MP3 - MPEG-1 Layer 3' --mouse >/dev/null
+sleep 0.5; xdotool key Escape; sleep 0.3; xdotool key $key
+$extra
+xdotool mousemove 1270 790; sleep 0.8
+guiprobe screenshot '$out/$file.png' -w '$title'"
+    echo "screenshots: $out/$file.png"
+  done
 }
 
 # The progress window in the middle of a job, over the main window.   shot_progress STYLE FILE
@@ -271,6 +302,10 @@ fi
 if want secondary; then
   shot_secondary "Windows" light
   shot_secondary "Carbon" dark
+fi
+if want formats; then
+  shot_formats "Windows" windows
+  shot_formats "Carbon" carbon
 fi
 if want conversion; then
   shot_progress "Windows" progress-windows
