@@ -195,6 +195,9 @@ class TFormMain : public QMainWindow {
   void UpdateAudioPanelRightCaption();
   // cbPresets' label names what its list holds: LAME preset, quality, compression level.
   void UpdateQualityLabel();
+  // The format the Audio panel's lists belong to (SetEncoderControls): the format list already
+  // shows the next one when its change handler runs.
+  int FListsFormat = 0;
   void UpdateMetadataPanelCaption();
   void UpdateVolumeLabel();
   void UpdateCbAudioTrackNo(int row);

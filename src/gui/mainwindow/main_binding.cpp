@@ -13,10 +13,6 @@ namespace sonarvo {
 
 namespace {
 
-// Read by cbOutputFormat's change handler (main_controls.cpp): the format the Audio panel's
-// lists belong to, which the list itself no longer shows once a user picks another.
-constexpr const char* kListsFormatProperty = "sonarvoListsFormat";
-
 TListControl ListOf(const QComboBox* cb) {
   TListControl l;
   for (int i = 0; i < cb->count(); ++i) l.Items << cb->itemText(i);
@@ -85,7 +81,7 @@ TEncoderControls TFormMain::EncoderControls() const {
 
 void TFormMain::SetEncoderControls(const TEncoderControls& ec) {
   SetList(FAudio.cbOutputFormat, ec.cbOutputFormat);
-  FAudio.cbOutputFormat->setProperty(kListsFormatProperty, ec.cbOutputFormat.ItemIndex);
+  FListsFormat = ec.cbOutputFormat.ItemIndex;
   SetList(FAudio.cbBitrateMode, ec.cbBitrateMode);
   SetList(FAudio.cbPresets, ec.cbPresets);
   SetList(FAudio.cbAudioBitrate, ec.cbAudioBitrate);

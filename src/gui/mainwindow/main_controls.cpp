@@ -47,9 +47,6 @@ class TUpdating {
   bool FPrevious;
 };
 
-// Set by SetEncoderControls (main_binding.cpp): the format the Audio panel's lists belong to.
-constexpr const char* kListsFormatProperty = "sonarvoListsFormat";
-
 void Enable(std::initializer_list<QWidget*> widgets, bool b) {
   for (QWidget* w : widgets) w->setEnabled(b);
 }
@@ -89,7 +86,7 @@ void TFormMain::ConnectChangeHandlers() {
     TEncoderControls ec = EncoderControls();
     // The list already shows the new format; the core compares it with the one the panel's
     // lists belong to (SetEncoderControls notes it), e.g. to give back a rate Opus forced.
-    ec.cbOutputFormat.Select(FAudio.cbOutputFormat->property(kListsFormatProperty).toInt());
+    ec.cbOutputFormat.Select(FListsFormat);
     SelectOutputFormat(ec, index);
     SetEncoderControls(ec);
     InitControls();
