@@ -14,6 +14,7 @@
 #include "conversion/run_job.h"
 #include "filelist/file_list_model.h"
 #include "media/banner_parser.h"
+#include "media/lavf_banner.h"
 #include "platform/paths.h"
 #include "platform/processors.h"
 #include "ui/message_text.h"
@@ -206,6 +207,7 @@ TRunSummary TConversionRun::Execute() {
     return earlyExit();
   }
   ctx.Script.Start(ctx.ffmpeg);
+  ctx.bInProcessAnalysis = SameLibrariesAs(ctx.ffmpeg);
   // A script may run elsewhere; a run here needs the encoder. Its list is read while the first
   // file is analysed and asked for when that job is about to start.
   FMissingEncoder.clear();
@@ -302,7 +304,8 @@ TRunSummary TConversionRun::Execute() {
 
 void TConversionRun::StartLookahead(int afterRow, TRunContext& ctx) {
   FLookahead = TLookahead{};
-  if (!FAheadGroup || Aborting()) return;
+  // An analysis in this process takes less than starting a program would.
+  if (!FAheadGroup || Aborting() || ctx.bInProcessAnalysis) return;
   int row = afterRow + 1;
   while (row < FList.RowCount() && !FList.IsChecked(row)) ++row;
   if (row >= FList.RowCount()) return;

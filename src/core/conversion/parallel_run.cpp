@@ -48,6 +48,11 @@ class TGroupGuard {
 void TConversionRun::StartAnalysis(TRunJob& job, TRunContext& ctx) {
   job.State = TRunJob::jsAnalysed;
   if (!BeginVideoFileInfo(job.Input, ctx.ffmpeg, job.Info)) return;
+  // In this process it is done before a child could even have started.
+  if (ctx.bInProcessAnalysis) {
+    GetVideoFileInfo(job.Input, ctx.ffmpeg, job.Info, false);
+    return;
+  }
   job.Console.clear();
   job.ChildId = FGroup->Start(ctx.ffmpeg, BannerArgs(job.Input), &job.Console);
   job.State = TRunJob::jsAnalysing;

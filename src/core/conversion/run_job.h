@@ -45,6 +45,7 @@ struct TRunJob {
 // What every job of a run reads.
 struct TRunContext {
   QString ffmpeg;
+  bool bInProcessAnalysis = false;  // ffmpeg is on our libraries: its analysis runs here
   TNamingInputs Naming;
   TEncodingInputs Enc;  // FileInfo is set per job
   TBatchScript Script;

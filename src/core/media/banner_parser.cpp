@@ -6,6 +6,7 @@
 
 #include "config/app_params.h"
 #include "conversion/console_runner.h"
+#include "media/lavf_banner.h"
 #include "media/mediainfo_reader.h"
 #include "media/number_text.h"
 #include "platform/paths.h"
@@ -323,7 +324,12 @@ bool BeginVideoFileInfo(const QString& fileName, const QString& ffmpegExe, TVide
 void GetVideoFileInfo(const QString& fileName, const QString& ffmpegExe, TVideoFileInfo& result, bool bWithReport) {
   if (!BeginVideoFileInfo(fileName, ffmpegExe, result)) return;
   QStringList lines;
-  RunConsoleProcess(ffmpegExe, BannerArgs(fileName), &lines);  // exits non-zero: no output named
+  // An FFmpeg on the libraries we are linked with would print what they print here; starting
+  // it would cost more than most short files take to convert.
+  if (SameLibrariesAs(ffmpegExe))
+    lines = LavfBannerLines(fileName);
+  else
+    RunConsoleProcess(ffmpegExe, BannerArgs(fileName), &lines);  // exits non-zero: no output named
   CompleteVideoFileInfo(lines, result, bWithReport);
 }
 

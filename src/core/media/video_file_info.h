@@ -16,6 +16,7 @@ constexpr int MAX_CHAPTERS = 256;
 struct TSTreamInfoStr {
   bool StreamExists = false;
   QString Str1;  // the whole banner line, trimmed
+  bool operator==(const TSTreamInfoStr&) const = default;
 };
 
 struct TVideoStreamInfo {
@@ -38,6 +39,7 @@ struct TVideoStreamInfo {
   uint8_t StreamSizeInPercent = 0;
   QString EncodedLibrary;
   uint8_t StreamIndex = 0;
+  bool operator==(const TVideoStreamInfo&) const = default;
 };
 
 struct TAudioStreamInfo {
@@ -65,6 +67,7 @@ struct TAudioStreamInfo {
   // "10 channels"; "s32 (24 bit)", "fltp". Empty when unknown.
   QString ChannelLayout;
   QString SampleFormat;
+  bool operator==(const TAudioStreamInfo&) const = default;
 };
 
 struct TMediaChapter {
@@ -76,6 +79,7 @@ struct TMediaChapter {
   int32_t EndTimeMs = -1;
   int32_t DurationMs = -1;  // -1: unknown
   bool Exists = false;
+  bool operator==(const TMediaChapter&) const = default;
 };
 
 struct TVideoFileInfo {
@@ -100,6 +104,7 @@ struct TVideoFileInfo {
   std::array<TMediaChapter, MAX_CHAPTERS> Chapters{};
   int32_t ChapterCount = 0;
   QString MediaInfoFull;
+  bool operator==(const TVideoFileInfo&) const = default;
 };
 
 void ClearVideoFileInfo(TVideoFileInfo& vfi);

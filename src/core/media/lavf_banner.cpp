@@ -1,0 +1,171 @@
+#include "media/lavf_banner.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/error.h>
+#include <libavutil/log.h>
+}
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMutex>
+#include <cstdarg>
+#include <mutex>
+#include <vector>
+
+#include "conversion/console_runner.h"
+
+namespace sonarvo {
+
+namespace {
+
+// What libavformat logs while one file is looked at, as FFmpeg's console would show it.
+struct TCapture {
+  QByteArray Text;
+  int PrintPrefix = 1;
+};
+thread_local TCapture* t_Capture = nullptr;
+
+// FFmpeg's default level is "info"; messages of other files, threads or times are dropped, so
+// nothing of libavformat ever reaches our own stderr.
+void CaptureLog(void* ptr, int level, const char* fmt, va_list vl) {
+  if (!t_Capture || level > AV_LOG_INFO) return;
+  va_list again;
+  va_copy(again, vl);
+  char line[1024];
+  const int n = av_log_format_line2(ptr, level, fmt, vl, line, sizeof line, &t_Capture->PrintPrefix);
+  if (n >= static_cast<int>(sizeof line)) {
+    std::vector<char> big(static_cast<size_t>(n) + 1);
+    int prefix = 1;
+    av_log_format_line2(ptr, level, fmt, again, big.data(), static_cast<int>(big.size()), &prefix);
+    t_Capture->Text += big.data();
+  } else if (n > 0) {
+    t_Capture->Text += line;
+  }
+  va_end(again);
+}
+
+// A file that takes longer than this to probe (a stalled network mount) is given up.
+constexpr qint64 kProbeLimitMs = 60000;
+
+int Interrupt(void* opaque) { return QDateTime::currentMSecsSinceEpoch() > *static_cast<const qint64*>(opaque); }
+
+QString VersionText(unsigned v) {
+  return QStringLiteral("%1.%2.%3").arg(AV_VERSION_MAJOR(v)).arg(AV_VERSION_MINOR(v)).arg(AV_VERSION_MICRO(v));
+}
+
+// FFmpeg's own step after probing (fftools, add_input_streams): an audio stream without a
+// known layout gets the default one for its channel count, which the dump then names.
+void GuessChannelLayouts(AVFormatContext* ic) {
+  for (unsigned i = 0; i < ic->nb_streams; ++i) {
+    AVCodecParameters* par = ic->streams[i]->codecpar;
+    if (par->codec_type != AVMEDIA_TYPE_AUDIO || par->ch_layout.order != AV_CHANNEL_ORDER_UNSPEC) continue;
+    const int channels = par->ch_layout.nb_channels;
+    AVChannelLayout guess{};
+    av_channel_layout_default(&guess, channels);
+    if (guess.order == AV_CHANNEL_ORDER_UNSPEC) {
+      av_channel_layout_uninit(&guess);
+      continue;
+    }
+    av_channel_layout_uninit(&par->ch_layout);
+    par->ch_layout = guess;
+    char name[256];
+    av_channel_layout_describe(&par->ch_layout, name, sizeof name);
+    av_log(nullptr, AV_LOG_WARNING, "Guessed Channel Layout for Input Stream #%d.%u : %s\n", 0, i, name);
+  }
+}
+
+}  // namespace
+
+QStringList LavfBannerLines(const QString& fileName) {
+  static std::once_flag callbackSet;
+  std::call_once(callbackSet, [] { av_log_set_callback(CaptureLog); });
+  TCapture capture;
+  t_Capture = &capture;
+
+  // FFmpeg is handed the absolute path and names the input by it.
+  const QByteArray path = QFile::encodeName(QDir::cleanPath(QFileInfo(fileName).absoluteFilePath()));
+  qint64 deadline = QDateTime::currentMSecsSinceEpoch() + kProbeLimitMs;
+  AVFormatContext* ic = avformat_alloc_context();
+  if (ic) {
+    ic->interrupt_callback.callback = Interrupt;
+    ic->interrupt_callback.opaque = &deadline;
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "scan_all_pmts", "1", AV_DICT_DONT_OVERWRITE);
+    int err = avformat_open_input(&ic, path.constData(), nullptr, &options);
+    av_dict_free(&options);
+    if (err < 0) {
+      // avformat_open_input has freed the context.
+      char message[AV_ERROR_MAX_STRING_SIZE] = {};
+      av_strerror(err, message, sizeof message);
+      capture.Text += path + ": " + message + "\n";
+    } else {
+      err = avformat_find_stream_info(ic, nullptr);
+      if (err < 0) capture.Text += path + ": could not find codec parameters\n";
+      if (err >= 0 || ic->nb_streams > 0) {
+        GuessChannelLayouts(ic);
+        av_dump_format(ic, 0, path.constData(), 0);
+      }
+      avformat_close_input(&ic);
+    }
+  }
+  t_Capture = nullptr;
+  QStringList lines = QString::fromUtf8(capture.Text).split(QLatin1Char('\n'));
+  for (QString& l : lines)
+    if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  return lines;
+}
+
+QStringList LinkedLibraryVersions() {
+  return {VersionText(avutil_version()), VersionText(avcodec_version()), VersionText(avformat_version())};
+}
+
+// ffmpeg version 5.1.9-0+deb12u1 Copyright (c) 2000-2026 the FFmpeg developers
+// libavutil      57. 28.100 / 57. 28.100
+// libavcodec     59. 37.100 / 59. 37.100
+// libavformat    59. 27.100 / 59. 27.100
+QStringList ReportedLibraryVersions(const QStringList& versionLines) {
+  const char* const names[] = {"libavutil", "libavcodec", "libavformat"};
+  QStringList out;
+  for (const char* name : names) {
+    QString found;
+    for (const QString& raw : versionLines) {
+      const QString line = raw.trimmed();
+      if (!line.startsWith(QLatin1String(name)) || !line.mid(int(strlen(name)), 1).trimmed().isEmpty()) continue;
+      const qsizetype slash = line.indexOf(QLatin1Char('/'));
+      if (slash < 0) continue;
+      found = line.mid(slash + 1).remove(QLatin1Char(' '));
+      break;
+    }
+    out << found;
+  }
+  return out;
+}
+
+bool SameLibrariesAs(const QString& ffmpegPath) {
+  static QMutex mutex;
+  static QHash<QString, bool> known;
+  const QFileInfo fi(ffmpegPath);
+  if (!fi.isFile()) return false;
+  const QString key = fi.absoluteFilePath() + QLatin1Char('\n') + QString::number(fi.size()) + QLatin1Char('\n') +
+                      QString::number(fi.lastModified().toMSecsSinceEpoch());
+  {
+    QMutexLocker lock(&mutex);
+    const auto it = known.constFind(key);
+    if (it != known.constEnd()) return *it;
+  }
+  QStringList lines;
+  const uint32_t code = RunConsoleProcess(ffmpegPath, {QStringLiteral("-version")}, &lines);
+  const bool bSame = code == 0 && ReportedLibraryVersions(lines) == LinkedLibraryVersions();
+  QMutexLocker lock(&mutex);
+  known.insert(key, bSame);
+  return bSame;
+}
+
+}  // namespace sonarvo
