@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <QFileInfo>
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "conversion/conversion_run.h"
 #include "conversion/run_progress.h"
@@ -52,7 +55,9 @@ QString EscapeField(const QString& text) {
   return s;
 }
 
-TCliView::TCliView(bool bLiveProgress, bool bQuiet) : FLive(bLiveProgress), FQuiet(bQuiet), FErr(stderr), FOut(stdout) {}
+TCliView::TCliView(bool bLiveProgress, bool bQuiet) : FLive(bLiveProgress), FQuiet(bQuiet), FErr(stderr), FOut(stdout) {
+  FClock.start();
+}
 
 void TCliView::EndLiveLine() {
   if (FShown.isEmpty()) return;
@@ -108,12 +113,25 @@ void TCliView::ShowWarning(const QString& text) {
 }
 
 void TCliView::SetProgressInputFile(const QString& path) {
-  if (FParallel) return;  // the job lines name the files
+  const qint64 now = FClock.elapsed();
+  if (FParallel) {
+    FStarts.append(TJobStart{0, path, QString(), now});
+    FAwaitingOutput = true;
+    return;  // the job lines name the files
+  }
+  FStarts = {TJobStart{FRun ? FRun->CurrentJobNo : 0, path, QString(), now}};
   FInput = path;
   FPercent = 0;
   FTime.clear();
   FSpeed.clear();
   DrawLive();
+}
+
+void TCliView::SetProgressOutputFile(const QString& path) {
+  // Only the name that follows a start: a row skipped while it is named shows its name too.
+  if (!FAwaitingOutput || FStarts.isEmpty()) return;
+  FStarts.last().Output = path;
+  FAwaitingOutput = false;
 }
 
 void TCliView::SetProgressBar(int percent) {
@@ -134,6 +152,17 @@ void TCliView::SetParallelJobs(int count) { FParallel = count > 1; }
 
 void TCliView::SetRunningJobs(const QList<TRunningJob>& jobs) {
   FJobs = jobs;  // drawn with the run's progress, which follows at once
+  // A converting job's input and output are those its start was recorded with.
+  for (const TRunningJob& j : jobs) {
+    if (j.Output.isEmpty() ||
+        std::any_of(FStarts.begin(), FStarts.end(), [&](const TJobStart& s) { return s.JobNo == j.JobNo; }))
+      continue;
+    for (TJobStart& s : FStarts)
+      if (s.JobNo == 0 && s.Input == j.Input && s.Output == j.Output) {
+        s.JobNo = j.JobNo;
+        break;
+      }
+  }
 }
 
 void TCliView::SetRunProgress(const TRunProgress& progress) {
@@ -142,7 +171,48 @@ void TCliView::SetRunProgress(const TRunProgress& progress) {
   DrawLive();
 }
 
+double TCliView::TakeSeconds(const TJobReport& r) {
+  const auto find = [&](const auto& match) -> qsizetype {
+    for (qsizetype i = 0; i < FStarts.size(); ++i)
+      if (match(FStarts[i])) return i;
+    return -1;
+  };
+  qsizetype at = find([&](const TJobStart& s) { return s.JobNo == r.JobNo; });
+  if (at < 0) at = find([&](const TJobStart& s) { return s.JobNo == 0 && s.Input == r.Input && s.Output == r.Output; });
+  // Renamed as it was moved into place (a file took its name meanwhile): the oldest start of
+  // its input. A skipped job has kept its name, and one skipped as it was named never started.
+  if (at < 0 && !r.bSkipped) at = find([&](const TJobStart& s) { return s.JobNo == 0 && s.Input == r.Input; });
+  if (at < 0) return 0;
+  const double seconds = static_cast<double>(FClock.elapsed() - FStarts[at].Ms) / 1000.0;
+  FStarts.removeAt(at);
+  return seconds;
+}
+
+void TCliView::WriteReport(const QString& line) {
+  if (FReport < 0 || FReportFailed) return;
+  // One write per line on a descriptor opened for appending: a run killed at any moment leaves
+  // whole lines of the jobs that ended.
+  const QByteArray bytes = line.toUtf8();
+  const char* p = bytes.constData();
+  qsizetype left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(FReport, p, static_cast<size_t>(left));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      const int err = n < 0 ? errno : ENOSPC;
+      FReportFailed = true;  // a torn line would shift every later one
+      EndLiveLine();
+      FErr << "sonarvo-cli: cannot write the report: " << QString::fromLocal8Bit(std::strerror(err)) << "\n";
+      FErr.flush();
+      return;
+    }
+    p += n;
+    left -= n;
+  }
+}
+
 void TCliView::JobFinished(const TJobReport& r) {
+  const double seconds = TakeSeconds(r);
   FInput.clear();
   FJobs.removeIf([&](const TRunningJob& j) { return j.JobNo == r.JobNo; });
   if (r.bSkipped)
@@ -152,8 +222,11 @@ void TCliView::JobFinished(const TJobReport& r) {
   else
     ++FSucceeded;
   EndLiveLine();
+  const QString status = r.Status.isEmpty() ? QStringLiteral("OK") : r.Status;
+  // The plain line plus the seconds, so that the reports of several machines join with cat.
+  WriteReport(EscapeField(r.Input) + QLatin1Char('\t') + EscapeField(r.Output) + QLatin1Char('\t') +
+              EscapeField(status) + QLatin1Char('\t') + QString::number(seconds, 'f', 2) + QLatin1Char('\n'));
   if (!FQuiet) {
-    const QString status = r.Status.isEmpty() ? QStringLiteral("OK") : r.Status;
     // One job, one line: names are escaped (a name may hold a tab or a line break).
     if (FLive)
       FErr << QStringLiteral("[%1/%2] %3 -> %4: %5\n")

@@ -42,9 +42,18 @@ static void PrintHelp(QTextStream& out) {
          "                       the default unless ParallelJobs=N is set in Sonarvo.ini\n"
          "  -FFMPEG=PATH  -FFPLAY=PATH  -MEDIAINFO=PATH  -TOOLS=DIR   tools to use\n"
          "  --save-script=FILE   write a shell script with the FFmpeg commands instead of converting\n"
+         "  --shard=K/N          convert part K of N only: the K-th job of the list, then every N-th\n"
+         "                       after it (a split file's chapters are a job each), so that N\n"
+         "                       machines given the same arguments share one collection; a part\n"
+         "                       with no jobs exits with 0\n"
+         "  --report=FILE        write a line per job to FILE as the job ends: input, output, status\n"
+         "                       and seconds (e.g. 12.34), as the lines on stdout; the file is\n"
+         "                       emptied at the start, and the reports of all parts join with cat\n"
          "\n"
          "  Example: sonarvo-cli -ALLMEDIA -KEEPTREE -OUTDIR=~/mp3 ~/Music\n"
          "           sonarvo-cli -FORMAT=OPUS -BITRATE=96 -OUTDIR=~/phone ~/Music/*.wma\n"
+         "           sonarvo-cli --shard=2/8 --report=/shared/r2.tsv -OVERWRITE=SKIP -KEEPTREE \\\n"
+         "             -OUTDIR=/shared/mp3 /shared/Music\n"
          "\n"
          "  --info FILE   show the file information report of FILE\n"
          "  --tools-info  show size, checksums, binary type and version of each tool\n"
@@ -61,9 +70,10 @@ static void PrintHelp(QTextStream& out) {
          "Outputs are written under a hidden temporary name (.NAME.part.EXT) and get their name only\n"
          "when the job succeeded: a failed or interrupted job leaves no output behind.\n"
          "\n"
-         "Exit status: 0 every job converted or skipped, 1 a job or an input failed, 2 nothing could\n"
-         "run, 130 interrupted (Ctrl+C, SIGTERM or SIGHUP end the running jobs cleanly; a second one\n"
-         "ends FFmpeg at once).\n";
+         "Exit status: 0 every job converted or skipped, 1 a job or an input failed (or a report line\n"
+         "could not be written), 2 nothing could run (also a bad --shard or a report that cannot be\n"
+         "written), 130 interrupted (Ctrl+C, SIGTERM or SIGHUP end the running jobs cleanly; a second\n"
+         "one ends FFmpeg at once).\n";
 }
 
 // The reports break lines with CR LF like the files the program saves; a terminal wants LF.

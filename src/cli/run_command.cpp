@@ -1,11 +1,16 @@
 #include "run_command.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSize>
 #include <QTextStream>
+#include <cerrno>
+#include <cstring>
 
 #include "cli_view.h"
 #include "config/app_params.h"
@@ -19,6 +24,8 @@
 #include "filelist/file_list_model.h"
 #include "mainwindow/encoder_switches.h"
 #include "mainwindow/run_params.h"
+#include "mainwindow/shard.h"
+#include "platform/paths.h"
 
 namespace sonarvo {
 
@@ -38,6 +45,44 @@ QString EscapedBytes(const QByteArray& bytes) {
   }
   return s;
 }
+
+// The --report file, open from before the list is made until the run has ended.
+class TReportFile {
+ public:
+  ~TReportFile() {
+    if (FFd >= 0) ::close(FFd);
+  }
+  // Opened for appending and kept as it is: whether it may be emptied is known only once the
+  // inputs are (the file could be one of them). Not inherited by FFmpeg.
+  bool Open(const QString& path, QString& error) {
+    FFd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (FFd < 0) {
+      error = QStringLiteral("cannot write the report %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+      return false;
+    }
+    return true;
+  }
+  // The input or list of the run that the report is, if any (the same file under any name).
+  QString SameFileAs(const QStringList& paths) const {
+    struct stat own {};
+    if (FFd < 0 || ::fstat(FFd, &own) != 0 || !S_ISREG(own.st_mode)) return QString();
+    for (const QString& p : paths) {
+      struct stat st {};
+      if (::stat(QFile::encodeName(p).constData(), &st) == 0 && st.st_dev == own.st_dev && st.st_ino == own.st_ino)
+        return p;
+    }
+    return QString();
+  }
+  // Each run's report holds that run's jobs only (a device or pipe is written as it is).
+  void Empty() {
+    struct stat st {};
+    if (FFd >= 0 && ::fstat(FFd, &st) == 0 && S_ISREG(st.st_mode)) (void)::ftruncate(FFd, 0);
+  }
+  int Fd() const { return FFd; }
+
+ private:
+  int FFd = -1;
+};
 
 }  // namespace
 
@@ -61,7 +106,9 @@ int RunConversion(const QStringList& args, const QList<QByteArray>& notUtf8) {
   TSettingsRecords settings;
   LoadSettingsFromIni(AppParams, settings, QSize(1920, 1080));
 
-  QString scriptFile;
+  QString scriptFile, reportName;
+  bool bSharded = false;
+  TShard shard;
   QStringList switches;
   for (const QString& a : args) {
     if (a.startsWith(QLatin1String("--save-script="))) {
@@ -70,12 +117,35 @@ int RunConversion(const QStringList& args, const QList<QByteArray>& notUtf8) {
         err << "sonarvo-cli: --save-script needs a file name\n";
         return EXIT_NOTHING_RAN;
       }
+    } else if (a.startsWith(QLatin1String("--shard="))) {
+      QString error;
+      if (!ParseShard(a.mid(8), shard, error)) {
+        err << "sonarvo-cli: " << error << "\n";
+        return EXIT_NOTHING_RAN;
+      }
+      bSharded = true;
+    } else if (a.startsWith(QLatin1String("--report="))) {
+      reportName = a.mid(9);
+      // As in the switches' values: the shell leaves "~" after "=" alone.
+      if (reportName.startsWith(QLatin1String("~/"))) reportName = QDir::homePath() + reportName.mid(1);
+      reportName = ExpandFileName(reportName);
+      if (reportName.isEmpty()) {
+        err << "sonarvo-cli: --report needs a file name\n";
+        return EXIT_NOTHING_RAN;
+      }
     } else if (a.startsWith(QLatin1String("--"))) {
       err << "sonarvo-cli: unknown option " << a << "; see --help\n";
       return EXIT_NOTHING_RAN;
     } else {
       switches << a;
     }
+  }
+
+  // A report that cannot be written is known before a long list is made, let alone converted.
+  TReportFile report;
+  if (QString error; !reportName.isEmpty() && !report.Open(reportName, error)) {
+    err << "sonarvo-cli: " << error << "\n";
+    return EXIT_NOTHING_RAN;
   }
 
   TFileListModel list;
@@ -128,13 +198,32 @@ int RunConversion(const QStringList& args, const QList<QByteArray>& notUtf8) {
   AppParams.RunParams.bAutoConvert = true;
   AppParams.RunParams.bAutoClose = true;
 
-  if (list.GetNgCheckedCount() == 0) {
+  if (report.Fd() >= 0) {
+    QStringList inputs = lists;
+    for (int row = 0; row < list.RowCount(); ++row) inputs << list.GetNgFullFileName(row);
+    if (const QString same = report.SameFileAs(inputs); !same.isEmpty()) {
+      err << "sonarvo-cli: the report would replace " << same << ", a file of this run\n";
+      return EXIT_NOTHING_RAN;
+    }
+    report.Empty();
+  }
+  const int jobs = list.GetNgCheckedCount();
+  if (jobs == 0) {
     err << "sonarvo-cli: nothing to convert\n";
     return failedInputs > 0 ? EXIT_JOB_FAILED : EXIT_NOTHING_RAN;
+  }
+  // Every machine made the same list; this one converts its part and leaves the rest.
+  if (bSharded && KeepShardRows(list, shard) == 0) {
+    err << QStringLiteral("sonarvo-cli: shard %1/%2 has no rows (the list has %3 jobs)\n")
+               .arg(shard.Number)
+               .arg(shard.Count)
+               .arg(jobs);
+    return failedInputs > 0 ? EXIT_JOB_FAILED : EXIT_ALL_DONE;
   }
 
   const bool bLive = isatty(STDERR_FILENO) && AppParams.RunParams.Silent == 0;
   TCliView view(bLive, false);
+  view.SetReport(report.Fd());
   TErrorLog log;
   TConversionRun run(list, controls, settings.Output, settings.Metadata, AppParams, view, log);
   run.bRepaintPauses = false;
@@ -183,7 +272,8 @@ int RunConversion(const QStringList& args, const QList<QByteArray>& notUtf8) {
     err << QStringLiteral("%1 converted, %2 failed, %3 skipped\n").arg(view.Succeeded()).arg(view.Failed()).arg(view.Skipped());
   if (g_InterruptCount > 0) return EXIT_INTERRUPTED;
   if (summary.bEarlyExit && view.Succeeded() + view.Failed() + view.Skipped() == 0) return EXIT_NOTHING_RAN;
-  if (summary.ErrorCount > 0 || view.Failed() > 0 || summary.bEarlyExit || failedInputs > 0) return EXIT_JOB_FAILED;
+  if (summary.ErrorCount > 0 || view.Failed() > 0 || summary.bEarlyExit || failedInputs > 0 || view.ReportFailed())
+    return EXIT_JOB_FAILED;
   return EXIT_ALL_DONE;
 }
 
