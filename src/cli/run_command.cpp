@@ -158,6 +158,10 @@ int RunConversion(const QStringList& args, const QList<QByteArray>& notUtf8) {
   // The adding options come from the settings file; only -ALLMEDIA changes one of them.
   adder.Options = TAdderOptions{AppParams.FileAnalysis, AppParams.SplitChapters, AppParams.AcceptAllMediaFiles,
                                 AppParams.DragAcceptDirectories};
+  // Every machine lists the same files in the same order; this one reads and converts only
+  // its part of them.
+  adder.Options.ShardNumber = shard.Number;
+  adder.Options.ShardCount = shard.Count;
   TRunParamsActions actions;
   actions.AddFile = [&](const QString& f) {
     if (!adder.AddToList(f, true))
@@ -208,17 +212,16 @@ int RunConversion(const QStringList& args, const QList<QByteArray>& notUtf8) {
     report.Empty();
   }
   const int jobs = list.GetNgCheckedCount();
+  if (jobs == 0 && bSharded && list.RowCount() > 0) {
+    err << QStringLiteral("sonarvo-cli: shard %1/%2 has no files (the list has %3)\n")
+               .arg(shard.Number)
+               .arg(shard.Count)
+               .arg(list.RowCount());
+    return failedInputs > 0 ? EXIT_JOB_FAILED : EXIT_ALL_DONE;
+  }
   if (jobs == 0) {
     err << "sonarvo-cli: nothing to convert\n";
     return failedInputs > 0 ? EXIT_JOB_FAILED : EXIT_NOTHING_RAN;
-  }
-  // Every machine made the same list; this one converts its part and leaves the rest.
-  if (bSharded && KeepShardRows(list, shard) == 0) {
-    err << QStringLiteral("sonarvo-cli: shard %1/%2 has no rows (the list has %3 jobs)\n")
-               .arg(shard.Number)
-               .arg(shard.Count)
-               .arg(jobs);
-    return failedInputs > 0 ? EXIT_JOB_FAILED : EXIT_ALL_DONE;
   }
 
   const bool bLive = isatty(STDERR_FILENO) && AppParams.RunParams.Silent == 0;

@@ -69,11 +69,12 @@ class CliShard : public Cli {
   QString music;
 };
 
-// Nine jobs in list order (folders by name, files by name, a split file's chapters each a job):
-//   0 A/broken.wma (fails)  1 A/song.wma  2 A/x.wma  3-5 B/book.m4b chapters 1 to 3
-//   6 C/song.wma  7 C/w.wma  8 C/x.wma
-// In one output folder A/x and C/x (jobs 2 and 8, both in part 3) meet in the order of a
-// single run; A/song and C/song (jobs 1 and 6, parts 2 and 1) meet the other way round.
+// Seven files in list order (folders by name, files by name), nine jobs (a split file's chapters
+// each a job); the parts take every third file:
+//   part 1: 0 A/broken.wma (fails), 3 B/book.m4b (chapters 1 to 3), 6 C/x.wma
+//   part 2: 1 A/song.wma, 4 C/song.wma        part 3: 2 A/x.wma, 5 C/w.wma
+// In one output folder A/song and C/song (both in part 2) meet in the order of a single run;
+// A/x and C/x (parts 3 and 1) meet the other way round.
 TEST_F(CliShard, ThreePartsGiveWhatOneRunGives) {
   Put("empty.wma", "A/broken.wma");
   Put("mono.wma", "A/song.wma");
@@ -123,7 +124,7 @@ TEST_F(CliShard, ThreePartsGiveWhatOneRunGives) {
                                             "--report=" + report});
       EXPECT_EQ(code, k == 1 ? 1u : 0u) << k << out.join('\n').toStdString();
       const QList<TJobLine> part = ReportLines(report);
-      EXPECT_EQ(part.size(), 3) << k;  // chapters count as jobs: the parts are even
+      EXPECT_EQ(part.size(), k == 1 ? 5 : 2) << k;  // the parts share out files, not chapters
       EXPECT_EQ(part, StdoutLines()) << k;
       joined += part;
     }
@@ -139,8 +140,8 @@ TEST_F(CliShard, ThreePartsGiveWhatOneRunGives) {
     QList<TJobLine> want = relative(whole, dir + "/whole");
     if (!c.args.contains("-KEEPTREE")) {
       for (TJobLine& l : want) {
-        if (l.Input == music + "/A/song.wma") l = TJobLine{l.Input, "song_001.mp3", "OK - Renamed"};
-        else if (l.Input == music + "/C/song.wma") l = TJobLine{l.Input, "song.mp3", "OK"};
+        if (l.Input == music + "/A/x.wma") l = TJobLine{l.Input, "x_001.mp3", "OK - Renamed"};
+        else if (l.Input == music + "/C/x.wma") l = TJobLine{l.Input, "x.mp3", "OK"};
       }
       std::sort(want.begin(), want.end());
     }
@@ -203,7 +204,7 @@ TEST_F(CliShard, APartWithoutJobsSaysSoAndLeavesAnEmptyReport) {
   ASSERT_TRUE(test::WriteFile(report, "an earlier run's line\n"));
   EXPECT_EQ(Run({"--shard=3/3", "--report=" + report, "-OUTDIR=" + tmp.path() + "/out", music}), 0u)
       << out.join('\n').toStdString();
-  EXPECT_TRUE(out.join('\n').contains("sonarvo-cli: shard 3/3 has no rows")) << out.join('\n').toStdString();
+  EXPECT_TRUE(out.join('\n').contains("sonarvo-cli: shard 3/3 has no files")) << out.join('\n').toStdString();
   EXPECT_FALSE(QFileInfo::exists(tmp.path() + "/out"));
   // Present and empty, so that a cat of every part's report still works.
   EXPECT_TRUE(QFileInfo::exists(report));

@@ -101,6 +101,11 @@ bool TFileAdder::AddToList(const QString& fileName, bool bChecked, const QString
     return false;
   }
 
+  const bool bOurs = Options.ShardCount <= 1 || FFilesListed % Options.ShardCount == Options.ShardNumber - 1;
+  ++FFilesListed;
+  if (!bOurs) bChecked = false;
+  const TFileAnalysis analysis = bOurs ? Options.FileAnalysis : faNone;
+
   const int row = FList.AppendRow();
   FList.SetValue(row, colIcon, -1);
   FList.SetValue(row, colFileType, ROW_KIND_FILE);
@@ -113,12 +118,12 @@ bool TFileAdder::AddToList(const QString& fileName, bool bChecked, const QString
 
   TVideoFileInfo vfi;
   TTagRec tags;
-  if (Options.FileAnalysis != faNone) {
+  if (analysis != faNone) {
     if (FTools.Quick) FTools.Quick(path, vfi);
     if (FTools.Tags) FTools.Tags(path, tags);
     const bool bGaps =
         vfi.Duration == 0 || (vfi.NumberOfVideoStreams > 0 && (vfi.VideoStreams[0].Bitrate <= 0 || vfi.VideoStreams[0].FPS <= 0));
-    if (Options.FileAnalysis == faFull && bGaps && FTools.Full) {
+    if (analysis == faFull && bGaps && FTools.Full) {
       TVideoFileInfo full;
       FTools.Full(path, full);
       vfi = full;
@@ -127,12 +132,12 @@ bool TFileAdder::AddToList(const QString& fileName, bool bChecked, const QString
   const QFileInfo now(path);  // the analysis may have taken a while: ask again
   const int64_t size = now.exists() ? static_cast<int64_t>(now.size()) : -1;
 
-  if (Options.FileAnalysis != faNone) FillAnalysisColumns(row, vfi, tags);
+  if (analysis != faNone) FillAnalysisColumns(row, vfi, tags);
   FList.SetValue(row, colSize, static_cast<qlonglong>(size));
   FList.SetValue(row, colStatus, ReadyText);
   if (Icons) FList.SetValue(row, colIcon, Icons->GetFileIconIndex(path));
 
-  if (Options.FileAnalysis != faNone && vfi.MenuExists && Options.SplitChapters && FTools.Chapters) {
+  if (analysis != faNone && vfi.MenuExists && Options.SplitChapters && FTools.Chapters) {
     FTools.Chapters(path, vfi);
     if (vfi.ChapterCount > 1) AddChapterRows(row, path, vfi, size);
   }

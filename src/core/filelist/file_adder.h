@@ -38,6 +38,12 @@ struct TAdderOptions {
   bool SplitChapters = true;
   bool AcceptAllMediaFiles = false;
   bool DragAcceptDirectories = true;
+  // One machine's part of a list several machines share: of the files put on the list, the
+  // i-th (from 0, in the order they come) is this part's when i % ShardCount is
+  // ShardNumber - 1. The others are listed unchecked and never read, so that every machine
+  // numbers the rows alike without opening the whole collection.
+  int ShardNumber = 1;
+  int ShardCount = 1;
 };
 
 // Why a file that exists was not put on the list (and is worth a message).
@@ -107,6 +113,7 @@ class TFileAdder {
 
   TFileListModel& FList;
   TAnalysisTools FTools;
+  int FFilesListed = 0;  // files put on the list by this adder, for the shard of each
 };
 
 }  // namespace sonarvo

@@ -2,7 +2,6 @@
 
 #include <QRegularExpression>
 
-#include "filelist/file_list_model.h"
 
 namespace sonarvo {
 
@@ -25,18 +24,6 @@ bool ParseShard(const QString& text, TShard& shard, QString& error) {
   }
   shard = TShard{k, n};
   return true;
-}
-
-int KeepShardRows(TFileListModel& list, const TShard& shard) {
-  int job = 0, kept = 0;
-  for (int row = 0; row < list.RowCount(); ++row) {
-    if (!list.IsChecked(row)) continue;
-    if (job++ % shard.Count == shard.Number - 1)
-      ++kept;
-    else
-      list.SetChecked(row, false);
-  }
-  return kept;
 }
 
 }  // namespace sonarvo

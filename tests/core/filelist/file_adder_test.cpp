@@ -465,4 +465,58 @@ TEST_F(FileAdder, AnUnreadableFolderEndsOnlyItsBranch) {
   EXPECT_EQ(found, (QStringList{tmp.path() + "/top/a.wma", tmp.path() + "/top/open/c.wma"}));
 }
 
+// A machine's part of a shared list: of the files listed, every N-th from the K-th is checked
+// and analysed; the others are listed unchecked and never read, so that the rows are numbered
+// as on every other machine. Files the list refuses do not count.
+TEST_F(FileAdder, ShardsTakeEveryNthFileAndLeaveTheRestUnread) {
+  QStringList names;
+  for (int i = 0; i < 7; ++i) names << QStringLiteral("f%1.wma").arg(i);
+  for (const QString& n : names) {
+    Make(n);
+    fake.quick[n] = WmaInfo();
+  }
+  fake.quick["f4.wma"].MenuExists = true;
+  fake.chapters["f4.wma"] = WithChapters(3);
+  Make("skipped.mp3");
+  for (const int n : {1, 3}) {
+    QStringList taken;
+    for (int k = 1; k <= n; ++k) {
+      SCOPED_TRACE(QStringLiteral("%1/%2").arg(k).arg(n).toStdString());
+      TFileListModel part;
+      FakeTools tools = fake;
+      tools.calls.clear();
+      TFileAdder adder(part, tools.Tools());
+      adder.Options.FileAnalysis = faQuick;
+      adder.Options.ShardNumber = k;
+      adder.Options.ShardCount = n;
+      for (const QString& name : names) {
+        adder.AddToList(tmp.path() + "/" + name, true);
+        adder.AddToList(tmp.path() + "/" + name, true);  // a duplicate: refused, not counted
+        adder.AddToList(tmp.path() + "/skipped.mp3", true);  // a type not accepted
+      }
+      QStringList files, checked;
+      for (int r = 0; r < part.RowCount(); ++r) {
+        if (part.IsChapterRow(r)) continue;
+        files << part.Value(r, colFileName).toString();
+      }
+      for (int r = 0; r < part.RowCount(); ++r)
+        if (part.IsChecked(r)) checked << part.Value(r, colFileName).toString();
+      EXPECT_EQ(files, names);  // every file listed, in the same order
+      QStringList mine, read;
+      for (int i = k - 1; i < names.size(); i += n) mine << names[i];
+      for (const QString& c : tools.calls)
+        if (c.startsWith("quick:")) read << c.mid(6);
+      EXPECT_EQ(read, mine);  // only this part's files were opened
+      for (const QString& m : mine) {
+        // A split file's own row is unchecked, its chapters are the jobs.
+        EXPECT_EQ(checked.contains(m), m != "f4.wma") << m.toStdString();
+      }
+      EXPECT_EQ(part.GetNgCheckedCount(), mine.size() + (mine.contains("f4.wma") ? 2 : 0));
+      taken << mine;
+    }
+    taken.sort();
+    EXPECT_EQ(taken, names) << n;
+  }
+}
+
 }  // namespace

@@ -1,11 +1,7 @@
-// --shard=K/N: reading K and N, and which job rows a part keeps.
+// --shard=K/N: reading K and N.
 #include "mainwindow/shard.h"
 
 #include <gtest/gtest.h>
-
-#include <QSet>
-
-#include "filelist/file_list_model.h"
 
 using namespace sonarvo;
 
@@ -46,35 +42,6 @@ TEST(Shard, ParsesKOfN) {
       EXPECT_TRUE(error.contains(QString::fromUtf8(c.says))) << error.toStdString();
       EXPECT_EQ(s.Number, 5);  // untouched
     }
-  }
-}
-
-// A list of checked job rows with unchecked rows among them (a split file's own row, rows the
-// user unchecked): each part takes every N-th job row, the parts together take each job once.
-TEST(Shard, PartsTakeEveryNthJobRowOnceAndLeaveUncheckedRows) {
-  const QList<bool> checked{true, false, true, true, false, false, true, true, true, true, false, true};
-  QList<int> jobs;
-  for (int r = 0; r < checked.size(); ++r)
-    if (checked[r]) jobs << r;
-  for (const int n : {1, 2, 3, 4, 8, 20}) {
-    QSet<int> seen;
-    for (int k = 1; k <= n; ++k) {
-      SCOPED_TRACE(QStringLiteral("%1/%2").arg(k).arg(n).toStdString());
-      TFileListModel list;
-      for (const bool c : checked) list.SetChecked(list.AppendRow(), c);
-      const int kept = KeepShardRows(list, TShard{k, n});
-      QList<int> rows;
-      for (int r = 0; r < list.RowCount(); ++r)
-        if (list.IsChecked(r)) rows << r;
-      QList<int> want;
-      for (qsizetype i = k - 1; i < jobs.size(); i += n) want << jobs[i];
-      EXPECT_EQ(rows, want);
-      EXPECT_EQ(kept, want.size());
-      EXPECT_EQ(list.GetNgCheckedCount(), kept);
-      for (const int r : rows) EXPECT_FALSE(seen.contains(r));
-      seen.unite(QSet<int>(rows.begin(), rows.end()));
-    }
-    EXPECT_EQ(seen, QSet<int>(jobs.begin(), jobs.end())) << n;
   }
 }
 
