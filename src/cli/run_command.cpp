@@ -19,9 +19,11 @@
 #include "config/settings_file.h"
 #include "conversion/console_runner.h"
 #include "conversion/conversion_run.h"
+#include "conversion/ffmpeg_encoders.h"
 #include "filelist/analysis_tools.h"
 #include "filelist/file_adder.h"
 #include "filelist/file_list_model.h"
+#include "media/lavf_banner.h"
 #include "mainwindow/encoder_switches.h"
 #include "mainwindow/run_params.h"
 #include "mainwindow/shard.h"
@@ -98,6 +100,9 @@ int RunConversion(const QStringList& args, const QList<QByteArray>& notUtf8) {
   FindFFplay(AppParams);
   FindFFprobe(AppParams);
   FindMediaInfoDll(AppParams);
+  // Two quick questions to FFmpeg, answered while the list is made.
+  PrefetchLibraryVersions(AppParams.ffmpeg);
+  PrefetchEncoderList(AppParams.ffmpeg);
 
   // Later sources win: defaults, the last-used profile, the settings file, the switches.
   TEncoderControls controls;

@@ -34,7 +34,8 @@ QString ErrnoText(int err) { return QString::fromLocal8Bit(strerror(err)); }
 // overwrite one pipe end with another when our own standard streams were closed.
 int AboveStdio(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 3); }
 
-// The child's side of the start: async-signal-safe calls only (we may have threads).
+// The child's side of the start, in vfork's child: it shares our memory until execve, so it
+// writes nothing of ours and calls async-signal-safe functions only.
 [[noreturn]] void ExecChild(pid_t parent, const char* path, char* const* argv, const char* dir, int inRead,
                             int outWrite, int errPipe) {
   int err = 0;
@@ -118,9 +119,17 @@ TSpawnedChild SpawnConsoleChild(const QString& program, const QStringList& args,
     throw EOSError(err, QStringLiteral("Cannot create a pipe: ") + ErrnoText(err));
   }
   const pid_t parent = ::getpid();
-  const pid_t pid = ::fork();
+  // vfork: a copy of a process as large as ours (Qt, TagLib, MediaInfo, the FFmpeg libraries)
+  // costs a millisecond of page tables per child and copy-on-write faults after it; the child
+  // only sets itself up and starts the tool. No signal handler of ours may run in the child
+  // while it shares our memory: every signal is blocked until it has reset them.
+  sigset_t all, previous;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &previous);
+  const pid_t pid = ::vfork();
   if (pid == 0) ExecChild(parent, programBytes.constData(), argv.data(), dirBytes.constData(), inPipe[0], outPipe[1], errPipe[1]);
   int spawnErr = pid < 0 ? errno : 0;
+  pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   if (pid > 0) ::setpgid(pid, pid);  // also on our side, so a kill of the group never misses it
   CloseFd(errPipe[1]);
   CloseFd(outPipe[1]);

@@ -1,6 +1,8 @@
 #include "conversion/console_group.h"
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,8 +16,23 @@ namespace sonarvo {
 namespace {
 
 // While a child's output has closed and its exit is awaited, look this often: the other
-// children's output may not come for a while, and the job's slot waits for the exit.
+// children's output may not come for a while, and the job's slot waits for the exit. A child
+// with a pidfd needs no looking: the pidfd wakes the wait the moment it exits.
 constexpr int kExitPollMs = 5;
+
+// A descriptor that becomes readable when the process ends (Linux 5.3); -1 where there is none.
+int OpenPidFd(pid_t pid) {
+#ifdef SYS_pidfd_open
+  const long fd = ::syscall(SYS_pidfd_open, pid, 0);
+  if (fd >= 0) {
+    ::fcntl(static_cast<int>(fd), F_SETFD, FD_CLOEXEC);
+    return static_cast<int>(fd);
+  }
+#else
+  (void)pid;
+#endif
+  return -1;
+}
 
 }  // namespace
 
@@ -31,7 +48,8 @@ TConsoleGroup::~TConsoleGroup() {
 void TConsoleGroup::Close(TChild& c) {
   if (c.Output >= 0) ::close(c.Output);
   if (c.Input >= 0) ::close(c.Input);
-  c.Output = c.Input = -1;
+  if (c.PidFd >= 0) ::close(c.PidFd);
+  c.Output = c.Input = c.PidFd = -1;
 }
 
 int TConsoleGroup::Start(const QString& program, const QStringList& args, QStringList* output,
@@ -42,6 +60,7 @@ int TConsoleGroup::Start(const QString& program, const QStringList& args, QStrin
   c.Pid = s.Pid;
   c.Output = s.Output;
   c.Input = s.Input;
+  c.PidFd = OpenPidFd(s.Pid);
   c.Splitter = std::make_unique<TConsoleLineSplitter>(output, std::move(onLine));
   return id;
 }
@@ -110,8 +129,15 @@ QList<TConsoleGroup::TExit> TConsoleGroup::Wait(int timeoutMs) {
   bool bExitDue = false;
   for (auto& [id, c] : FChildren) {
     if (c.Output < 0 || c.bKilled) {
-      bExitDue = true;
-      if (c.Output < 0) continue;
+      if (c.PidFd >= 0)
+        fds.push_back(pollfd{c.PidFd, POLLIN, 0});  // its exit wakes the wait
+      else
+        bExitDue = true;
+      if (c.Output < 0) {
+        if (c.PidFd >= 0) owners.push_back(nullptr);
+        continue;
+      }
+      if (c.PidFd >= 0) owners.push_back(nullptr);
     }
     fds.push_back(pollfd{c.Output, POLLIN, 0});
     owners.push_back(&c);
@@ -119,7 +145,7 @@ QList<TConsoleGroup::TExit> TConsoleGroup::Wait(int timeoutMs) {
   const int pr = ::poll(fds.data(), fds.size(), bExitDue ? std::min(timeoutMs, kExitPollMs) : timeoutMs);
   if (pr > 0)
     for (size_t i = 0; i < fds.size(); ++i)
-      if (fds[i].revents != 0) ReadOutput(*owners[i]);
+      if (fds[i].revents != 0 && owners[i]) ReadOutput(*owners[i]);
 
   QList<TExit> ended;
   for (auto it = FChildren.begin(); it != FChildren.end();) {

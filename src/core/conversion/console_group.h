@@ -55,6 +55,7 @@ class TConsoleGroup {
     pid_t Pid = -1;
     int Output = -1;
     int Input = -1;
+    int PidFd = -1;  // readable once the child has ended; -1 where the kernel has none
     std::unique_ptr<TConsoleLineSplitter> Splitter;
     bool bKilled = false;
     QElapsedTimer OutputClosed;  // valid once the output reached its end

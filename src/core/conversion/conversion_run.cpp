@@ -213,7 +213,8 @@ TRunSummary TConversionRun::Execute() {
   FMissingEncoder.clear();
   FEncoderToCheck = GetAudioCodecStr(FControls);
   if (bBatchMode || FEncoderToCheck == QLatin1String("copy")) FEncoderToCheck.clear();
-  if (!FEncoderToCheck.isEmpty()) FEncoderProbe.Start(ctx.ffmpeg);
+  FRunFFmpeg = ctx.ffmpeg;
+  if (!FEncoderToCheck.isEmpty()) PrefetchEncoderList(ctx.ffmpeg);
 
   FView.SetProgressBar(0);
   FView.SetAbortCaption(Texts.Abort);

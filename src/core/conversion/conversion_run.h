@@ -215,8 +215,8 @@ class TConversionRun {
   bool FJobFFmpegRuns = false;       // its conversion (not its analysis) is running
   TProtectedFiles FProtected;  // every input and list of the current run
   QString FMissingEncoder;     // the format's encoder when this FFmpeg lacks it: every job fails
-  QString FEncoderToCheck;     // the format's encoder while the probe has not been asked yet
-  TEncoderProbe FEncoderProbe;
+  QString FEncoderToCheck;     // the format's encoder while its list has not been asked yet
+  QString FRunFFmpeg;          // the run's FFmpeg
   struct TLookahead {
     int Row = -1;
     QString Input;

@@ -91,7 +91,7 @@ int64_t TConversionRun::EstimatedJobMs(int row, TRunContext& ctx) {
 
 QStringList TConversionRun::TempOutputArgs(TRunJob& job, QString& reason) {
   if (!FEncoderToCheck.isEmpty()) {
-    if (!FEncoderProbe.Has(FEncoderToCheck)) FMissingEncoder = FEncoderToCheck;
+    if (!FFmpegHasEncoder(FRunFFmpeg, FEncoderToCheck)) FMissingEncoder = FEncoderToCheck;
     FEncoderToCheck.clear();
   }
   if (!FMissingEncoder.isEmpty()) {

@@ -12,13 +12,11 @@ extern "C" {
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHash>
-#include <QMutex>
 #include <cstdarg>
 #include <mutex>
 #include <vector>
 
-#include "conversion/console_runner.h"
+#include "conversion/tool_output.h"
 
 namespace sonarvo {
 
@@ -49,6 +47,8 @@ void CaptureLog(void* ptr, int level, const char* fmt, va_list vl) {
   }
   va_end(again);
 }
+
+const QStringList kVersionArgs = {QStringLiteral("-version")};
 
 // A file that takes longer than this to probe (a stalled network mount) is given up.
 constexpr qint64 kProbeLimitMs = 60000;
@@ -149,23 +149,13 @@ QStringList ReportedLibraryVersions(const QStringList& versionLines) {
 }
 
 bool SameLibrariesAs(const QString& ffmpegPath) {
-  static QMutex mutex;
-  static QHash<QString, bool> known;
-  const QFileInfo fi(ffmpegPath);
-  if (!fi.isFile()) return false;
-  const QString key = fi.absoluteFilePath() + QLatin1Char('\n') + QString::number(fi.size()) + QLatin1Char('\n') +
-                      QString::number(fi.lastModified().toMSecsSinceEpoch());
-  {
-    QMutexLocker lock(&mutex);
-    const auto it = known.constFind(key);
-    if (it != known.constEnd()) return *it;
-  }
-  QStringList lines;
-  const uint32_t code = RunConsoleProcess(ffmpegPath, {QStringLiteral("-version")}, &lines);
-  const bool bSame = code == 0 && ReportedLibraryVersions(lines) == LinkedLibraryVersions();
-  QMutexLocker lock(&mutex);
-  known.insert(key, bSame);
-  return bSame;
+  if (!QFileInfo(ffmpegPath).isFile()) return false;
+  const TToolOutput out = ToolOutput(ffmpegPath, kVersionArgs);
+  return out.ExitCode == 0 && ReportedLibraryVersions(out.Lines) == LinkedLibraryVersions();
+}
+
+void PrefetchLibraryVersions(const QString& ffmpegPath) {
+  if (QFileInfo(ffmpegPath).isFile()) PrefetchToolOutput(ffmpegPath, kVersionArgs);
 }
 
 }  // namespace sonarvo

@@ -21,7 +21,10 @@ QStringList LinkedLibraryVersions();
 QStringList ReportedLibraryVersions(const QStringList& versionLines);
 
 // Whether ffmpegPath uses the libraries this program is linked with, so that the analysis may
-// run in this process. Asked of the program once ("-version") per program file and kept.
+// run in this process. Asked of the program once ("-version") per program file and kept
+// (ToolOutput).
 bool SameLibrariesAs(const QString& ffmpegPath);
+// Starts that question in the background, so that SameLibrariesAs need not wait for it.
+void PrefetchLibraryVersions(const QString& ffmpegPath);
 
 }  // namespace sonarvo
