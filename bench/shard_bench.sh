@@ -2,8 +2,8 @@
 # Shards: FILES short WMA files (0.5 s each, 10,000 by default) in a folder tree, converted to
 # MP3 by one sonarvo-cli run of the whole tree and by four runs --shard=1/4 .. 4/4 one after
 # another into one output folder (the goal: the four together within 1.05x of the one run).
-# Every part makes the whole list before it keeps its rows, so the cost of making the list
-# (scan and analysis of every file, no conversion: a part with no rows) is shown on its own.
+# Every part lists every file but reads only its own, so the cost of making the list (the scan,
+# no analysis and no conversion: a part with no files) is shown on its own.
 # Then sonarvo-cli's peak memory (RSS) for runs of 10, 1,000 and FILES jobs: it should stay flat.
 # Usage: bench/shard_bench.sh [BUILD_DIR] [FILES] [JOBS] [ROUNDS]
 #   JOBS is -JOBS= (0: one per processor); ROUNDS repeats the timing, alternating the order.
@@ -56,7 +56,7 @@ cp -r "$build/bin/sonarvo-cli" "$build/bin/data" "$build/bin/lang" "$build/bin/p
 printf '[MAIN]\r\nFileAnalysis=None\r\n' >"$work/plain/Sonarvo.ini"
 /usr/bin/time -o "$work/listplain" -f "%e %U %S %M" "$work/plain/sonarvo-cli" --shard=$((files + 1))/$((files + 1)) \
   "$work/in" >/dev/null 2>&1
-echo "making the list of $files files (a part with no rows): $(field listonly 1) s," \
+echo "making the list of $files files (a part with no files): $(field listonly 1) s," \
   "peak RSS $(field listonly 4) KiB; with FileAnalysis=None $(field listplain 1) s"
 
 whole_total=0
