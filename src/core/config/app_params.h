@@ -85,6 +85,8 @@ struct TAppParams {
   bool KeepFileDates = false;
   // "Simultaneous conversions": 0 Auto (one per processor), else 1 to 16 jobs at once.
   int ParallelJobs = 0;
+  // A desktop notification when a run ends while the program is not in front.
+  bool NotifyRunEnd = true;
   bool DarkStyle = false;
   // Declared for compatibility of the record; no behaviour uses them.
   bool DeleteIncomplete = false;

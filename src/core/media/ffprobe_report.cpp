@@ -221,14 +221,15 @@ void FilterFFprobeReportLines(QStringList& lines) {
   }
 }
 
-bool TFFProbe::ReadFile(const QString& ffprobeExe, const QString& fileName) {
+bool TFFProbe::ReadFile(const QString& ffprobeExe, const QString& fileName, const TToolRun& run) {
   ClearAll();
   FFileName = fileName;
   if (!FileExists(fileName) || !FileExists(ffprobeExe)) return false;
   auto report = [&](const char* show) {
-    QStringList lines = RunFFprobe(ffprobeExe, {QStringLiteral("-pretty"), QStringLiteral("-hide_banner"),
-                                                QLatin1String(show), QStringLiteral("-print_format"),
-                                                QStringLiteral("ini"), QStringLiteral("-i"), AbsolutePath(fileName)});
+    const QStringList args = {QStringLiteral("-pretty"), QStringLiteral("-hide_banner"), QLatin1String(show),
+                              QStringLiteral("-print_format"), QStringLiteral("ini"), QStringLiteral("-i"),
+                              AbsolutePath(fileName)};
+    QStringList lines = run ? run(ffprobeExe, args) : RunFFprobe(ffprobeExe, args);
     FilterFFprobeReportLines(lines);
     return lines.join(kCrLf);
   };

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "media/video_file_info.h"
 
@@ -78,9 +79,11 @@ class TFFProbe {
 
   const QString& FileName() const { return FFileName; }
   void ClearAll();
+  // How ffprobe is run: its collected lines (the console runner's single child when empty).
+  using TToolRun = std::function<QStringList(const QString& program, const QStringList& args)>;
   // Runs ffprobe once per read flag that is set and parses its report. True when both files
   // exist, whatever ffprobe printed; false (and everything empty) otherwise.
-  bool ReadFile(const QString& ffprobeExe, const QString& fileName);
+  bool ReadFile(const QString& ffprobeExe, const QString& fileName, const TToolRun& run = {});
   // The whole report as indented text, CR LF after every line.
   QString AsText(const QString& sep) const;
 

@@ -50,6 +50,8 @@ struct TMainModuleStrings {
       lblAudioStereoMode, lblAudioAlgoQuality, chAudioLowpassFilter, chKeepFolderTree, KeepFolderTree,
       PictureDamaged, PictureTooLarge, OutputFormatAAC, OutputFormatOpus, OutputFormatVorbis, OutputFormatFLAC,
       lblQuality, lblCompressionLevel, EncoderMissing, ChannelsDownmixed, DepthReduced;
+  // The desktop notification when a run ends unseen.
+  QString NotifyRunDone, NotifyRunAborted, NotifyRunCounts, NotifyOpenOutputFolder, NotifyShowErrorLog;
 };
 
 struct TErrorsModuleStrings {
@@ -72,7 +74,8 @@ struct TOptionsModuleStrings {
       pnFileList, lblFileListFontName, lblFileListFontSize, lblFileListRowHeight,
       chFileListAllowRowMoving, chFileListAllowColumnMoving, chFileListGridLines, chFileListFooter,
       chFileListRowIndicator, chFileListIconClickOpen, btnCreateShortcutOnDesktop, lblFileAnalysis,
-      FileAnalysis_Full, FileAnalysis_Quick, FileAnalysis_None, chSplitChapters, lblParallelJobs;
+      FileAnalysis_Full, FileAnalysis_Quick, FileAnalysis_None, chSplitChapters, lblParallelJobs,
+      chNotifyRunEnd;
 };
 
 struct TProgressModuleStrings {

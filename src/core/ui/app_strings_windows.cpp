@@ -95,6 +95,7 @@ const TAppStringKey kWindows[] = {
   KEY(FileAnalysis_None, "None"),
   KEY(chSplitChapters, "Split files by chapters"),
   KEY(lblParallelJobs, "Simultaneous conversions:"),
+  KEY(chNotifyRunEnd, "Notify me when a conversion ends in the background"),
 #undef KEY
 #undef KEY_AS
 #undef ENGLISH_ONLY

@@ -15,9 +15,11 @@
 #include "auxwindows/tools_info.h"
 #include "components/background_call.h"
 #include "components/report_text.h"
+#include "conversion/console_group.h"
 #include "conversion/console_runner.h"
 #include "media/banner_parser.h"
 #include "media/ffprobe_report.h"
+#include "media/lavf_banner.h"
 #include "media/file_info_report.h"
 
 namespace sonarvo {
@@ -29,28 +31,27 @@ QString LinkHtml(const QString& target, const QString& text) {
       .arg(QUrl::fromLocalFile(target).toString(QUrl::FullyEncoded).toHtmlEscaped(), text.toHtmlEscaped());
 }
 
-// While the tools run, the windows keep answering: the runner processes pending events
-// between console lines (unless something already asked it to).
-class TResponsiveRunner {
- public:
-  TResponsiveRunner() : FPrevious(RunnerHooks.ProcessPendingEvents) {
-    if (!FPrevious) RunnerHooks.ProcessPendingEvents = [] { QApplication::processEvents(); };
+// The window's tools run as children of their own, not as the console runner's single child:
+// that one may be FFplay playing a preview (whose call is still waiting further up this
+// stack), and the window must be filled meanwhile. The windows keep answering while they run.
+QStringList RunToolLines(const QString& program, const QStringList& args) {
+  QStringList lines;
+  TConsoleGroup group;
+  group.Start(program, args, &lines);
+  while (group.Count() > 0) {
+    group.Wait(20);
+    QApplication::processEvents();
   }
-  ~TResponsiveRunner() { RunnerHooks.ProcessPendingEvents = FPrevious; }
-  TResponsiveRunner(const TResponsiveRunner&) = delete;
-  TResponsiveRunner& operator=(const TResponsiveRunner&) = delete;
+  return lines;
+}
 
- private:
-  std::function<void()> FPrevious;
-};
-
-// A child of a conversion or a preview is running: the runner serves one at a time.
-bool ToolBusy() { return RunningProcess.ProcessHandle != 0; }
-
+// What GetVideoFileInfo does, with FFmpeg run by RunToolLines.
 void AnalyseFile(const QString& fileName, TVideoFileInfo& vfi) {
-  const TResponsiveRunner responsive;
   try {
-    GetVideoFileInfo(fileName, AppParams.ffmpeg, vfi);
+    if (!BeginVideoFileInfo(fileName, AppParams.ffmpeg, vfi)) return;
+    const QStringList lines = SameLibrariesAs(AppParams.ffmpeg) ? LavfBannerLines(fileName)
+                                                                 : RunToolLines(AppParams.ffmpeg, BannerArgs(fileName));
+    CompleteVideoFileInfo(lines, vfi, true);
   } catch (const EOSError&) {
     // ffmpeg could not be started: the record keeps the name and size.
   }
@@ -96,7 +97,6 @@ void TFormFileInfo::ShowFile(const QString& fileName, int audioStreamNo) {
 }
 
 void TFormFileInfo::Analyse(const QString& fileName, int audioStreamNo) {
-  if (ToolBusy()) return;
   bAnalysing = true;
   QApplication::setOverrideCursor(Qt::BusyCursor);
   TVideoFileInfo vfi;
@@ -164,13 +164,10 @@ void TFormFileInfo::UpdateList(const TVideoFileInfo& vfi, int audioStreamNo) {
   if (!bExists) return;
 
   TFFProbe probe;
-  {
-    const TResponsiveRunner responsive;
-    try {
-      probe.ReadFile(AppParams.ffprobe, full);
-    } catch (const EOSError&) {
-      probe.ClearAll();
-    }
+  try {
+    probe.ReadFile(AppParams.ffprobe, full, &RunToolLines);
+  } catch (const EOSError&) {
+    probe.ClearAll();
   }
   FFFprobeText = probe.AsText(QStringLiteral("  "));
   FillDetailList(probe);
@@ -199,7 +196,7 @@ bool TFormFileInfo::IsFileMissing() const { return lblMissing->isVisibleTo(const
 QString TFormFileInfo::GetInfoAsText() {
   TFileInfoReportInput in;
   in.FullFileName = FullFileName();
-  if (!ToolBusy()) AnalyseFile(in.FullFileName, in.Fresh);
+  AnalyseFile(in.FullFileName, in.Fresh);
   in.Shown = FShown;
   in.DataStreams = FDataStreams;
   in.MediaInfoText = FMediaInfoText;

@@ -117,6 +117,7 @@ void TFormOptions::BuildLayout() {
   cbParallelJobs->addItem(QStringLiteral("Auto"));  // the entry index is the ParallelJobs value
   for (int n = 1; n <= kMaxParallelJobs; ++n) cbParallelJobs->addItem(QString::number(n));
   lblParallelJobs = MakeLabel(QString(), cbParallelJobs, this);
+  chNotifyRunEnd = NewCheckBox("chNotifyRunEnd", this);
 
   gbShortcuts = new QGroupBox(this);
   chShortcutDesktop = NewCheckBox("chShortcutDesktop", gbShortcuts);
@@ -143,6 +144,7 @@ void TFormOptions::BuildLayout() {
   general->addWidget(chSplitChapters, 2, 0, 1, 2);
   general->addWidget(lblParallelJobs, 3, 0);
   general->addWidget(cbParallelJobs, 3, 1, Qt::AlignLeft);
+  general->addWidget(chNotifyRunEnd, 4, 0, 1, 2);
   general->setColumnStretch(1, 1);
 
   auto* bar = new QHBoxLayout;
@@ -196,6 +198,9 @@ void TFormOptions::ConnectChangeHandlers() {
     // The choice made here is the one the next run takes, also over a -JOBS of the command line.
     AppParams.RunParams.bJobsParam = false;
   });
+  connect(chNotifyRunEnd, &QCheckBox::toggled, this, [this](bool b) {
+    if (!FUpdating) AppParams.NotifyRunEnd = b;
+  });
   connect(chShortcutDesktop, &QCheckBox::clicked, this, &TFormOptions::chShortcutDesktopClick);
   connect(chShortcutStartMenu, &QCheckBox::clicked, this, &TFormOptions::chShortcutStartMenuClick);
 }
@@ -239,6 +244,7 @@ void TFormOptions::SetLang(const TAppStrings& strings) {
   cbFileListFileAnalysis->setItemText(2, s.FileAnalysis_None);
   chSplitChapters->setText(s.chSplitChapters);
   SetLabelCaption(lblParallelJobs, s.lblParallelJobs);
+  chNotifyRunEnd->setText(s.chNotifyRunEnd);
   // Auto says what it amounts to on this machine.
   cbParallelJobs->setItemText(0, QStringLiteral("%1 (%2)").arg(strings.Main.Auto).arg(ProcessorCount()));
   gbShortcuts->setTitle(s.gbShortcuts);
@@ -300,6 +306,7 @@ void TFormOptions::InitControls() {
   cbFileListFileAnalysis->setCurrentIndex(AnalysisIndex(AppParams.FileAnalysis));
   chSplitChapters->setChecked(AppParams.SplitChapters);
   cbParallelJobs->setCurrentIndex(std::clamp(AppParams.ParallelJobs, 0, kMaxParallelJobs));
+  chNotifyRunEnd->setChecked(AppParams.NotifyRunEnd);
   SelectActiveLanguage();
   if (FTargets.Styles) {
     const QSignalBlocker block(cbVisualStyles);

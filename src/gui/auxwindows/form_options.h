@@ -69,6 +69,7 @@ class TFormOptions : public TSecondaryForm {
   QCheckBox* IconClickBox() const { return chFileListIconClickOpen; }
   QComboBox* FileAnalysisList() const { return cbFileListFileAnalysis; }
   QCheckBox* SplitChaptersBox() const { return chSplitChapters; }
+  QCheckBox* NotifyRunEndBox() const { return chNotifyRunEnd; }
   QComboBox* ParallelJobsList() const { return cbParallelJobs; }
   QCheckBox* DesktopShortcutBox() const { return chShortcutDesktop; }
   QCheckBox* MenuShortcutBox() const { return chShortcutStartMenu; }
@@ -115,6 +116,7 @@ class TFormOptions : public TSecondaryForm {
   QLabel* lblFileAnalysis = nullptr;
   QComboBox* cbFileListFileAnalysis = nullptr;
   QCheckBox* chSplitChapters = nullptr;
+  QCheckBox* chNotifyRunEnd = nullptr;  // a notification when a run ends unseen
   QLabel* lblParallelJobs = nullptr;
   QComboBox* cbParallelJobs = nullptr;  // Auto, then 1 to 16 jobs
   QGroupBox* gbShortcuts = nullptr;

@@ -24,6 +24,18 @@ class TSystemDialogs final : public IPlatformDialogs {
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
   }
+  void AskConfirm(QWidget* parent, const QString& title, const QString& text,
+                  std::function<void(bool bYes)> answer) override {
+    // open() returns at once: no nested event loop holds up whoever asked.
+    auto* box = new QMessageBox(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box->setObjectName(QStringLiteral("AskConfirmBox"));
+    box->setDefaultButton(QMessageBox::No);
+    box->setWindowModality(Qt::WindowModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(box, &QMessageBox::finished, box,
+                     [box, answer = std::move(answer)](int) { answer(box->clickedButton() == box->button(QMessageBox::Yes)); });
+    box->open();
+  }
   QString GetOpenFileName(QWidget* parent, const QString& dir, const QString& filter) override {
     return QFileDialog::getOpenFileName(parent, QString(), dir, filter);
   }
@@ -48,6 +60,11 @@ class TSystemDialogs final : public IPlatformDialogs {
 }  // namespace
 
 bool IPlatformDialogs::ShowInFileManager(const QString& file) { return ShowFileInFileManager(file); }
+
+void IPlatformDialogs::AskConfirm(QWidget* parent, const QString& title, const QString& text,
+                                  std::function<void(bool bYes)> answer) {
+  answer(Confirm(parent, title, text));
+}
 
 IPlatformDialogs& SystemDialogs() {
   static TSystemDialogs dialogs;

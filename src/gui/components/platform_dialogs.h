@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <functional>
 
 class QWidget;
 
@@ -17,6 +18,11 @@ class IPlatformDialogs {
   virtual void Warning(QWidget* parent, const QString& title, const QString& text) = 0;
   // A Yes/No question; true for Yes.
   virtual bool Confirm(QWidget* parent, const QString& title, const QString& text) = 0;
+  // The same question without waiting for it: the caller's loop goes on, and answer (true for
+  // Yes) comes later from the event loop, unless parent is gone by then. The real dialogs show
+  // a box modal to parent's window; the default asks Confirm and answers at once.
+  virtual void AskConfirm(QWidget* parent, const QString& title, const QString& text,
+                          std::function<void(bool bYes)> answer);
   // File dialogs. filter is in Qt's form ("Ini files (*.ini)"); empty results mean cancelled.
   virtual QString GetOpenFileName(QWidget* parent, const QString& dir, const QString& filter) = 0;
   virtual QStringList GetOpenFileNames(QWidget* parent, const QString& dir, const QString& filter) = 0;

@@ -80,6 +80,8 @@ bool TGuiRunView::CloseProgressAfterConversion() const {
 
 void TGuiRunView::SetParallelJobs(int count) {
   if (FTargets.Progress) FTargets.Progress->SetParallelJobs(count);
+  // Every run that converts says this once, before its first job.
+  if (FTargets.RunStarted) FTargets.RunStarted();
 }
 
 void TGuiRunView::SetRunningJobs(const QList<TRunningJob>& jobs) {
@@ -88,6 +90,11 @@ void TGuiRunView::SetRunningJobs(const QList<TRunningJob>& jobs) {
 
 void TGuiRunView::SetRunProgress(const TRunProgress& progress) {
   if (FTargets.Progress) FTargets.Progress->SetRunProgress(progress);
+  if (FTargets.RunProgressChanged) FTargets.RunProgressChanged(progress);
+}
+
+void TGuiRunView::JobFinished(const TJobReport& report) {
+  if (FTargets.JobFinished) FTargets.JobFinished(report);
 }
 
 void TGuiRunView::SetApplicationTitle(const QString& title) {

@@ -25,6 +25,10 @@ class TGuiRunView : public IRunView {
     std::function<void()> EnableAll;
     std::function<void()> CloseMainWindow;
     std::function<void(int row)> RowStatusChanged;  // the grid shows the row's new status
+    // The run's jobs begin (a run that converts), its progress, each job's end.
+    std::function<void()> RunStarted;
+    std::function<void(const TRunProgress&)> RunProgressChanged;
+    std::function<void(const TJobReport&)> JobFinished;
   };
   explicit TGuiRunView(TTargets targets) : FTargets(std::move(targets)) {}
   void SetSecondaryWindows(TFormProgress* progress, TFormErrors* errors);
@@ -47,6 +51,7 @@ class TGuiRunView : public IRunView {
   void SetParallelJobs(int count) override;
   void SetRunningJobs(const QList<TRunningJob>& jobs) override;
   void SetRunProgress(const TRunProgress& progress) override;
+  void JobFinished(const TJobReport& report) override;
   void SetApplicationTitle(const QString& title) override;
   void DisableAll() override;
   void EnableAll() override;

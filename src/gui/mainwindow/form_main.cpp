@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QScreen>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -87,12 +88,16 @@ void TFormMain::FormCreate(const TStartupOptions& options) {
   targets.EnableAll = [this] { EnableAll(); };
   targets.CloseMainWindow = [this] { close(); };
   targets.RowStatusChanged = [this](int row) { ng->scrollTo(FFileList.index(row, 0)); };
+  targets.RunStarted = [this] { DesktopRunStarted(); };
+  targets.RunProgressChanged = [this](const TRunProgress& p) { DesktopRunProgress(p); };
+  targets.JobFinished = [this](const TJobReport& r) { DesktopJobFinished(r); };
   FRunView = std::make_unique<TGuiRunView>(targets);
   FRun = std::make_unique<TConversionRun>(FFileList, FRunEncoder, FRunOutput, FRunMetadata, AppParams, *FRunView,
                                           FErrorLog);
   // Processing the pending events repaints the windows: no pauses needed for that.
   FRun->bRepaintPauses = false;
   FRun->OnShutdown = options.Shutdown ? options.Shutdown : std::function<void()>(&PowerOffComputer);
+  ConnectDesktopIntegration();
   setWindowTitle(APP_TITLE);
   const QScreen* screen = QGuiApplication::primaryScreen();
   FScreen = screen ? screen->size() : QSize(1920, 1080);
@@ -187,14 +192,25 @@ void TFormMain::closeEvent(QCloseEvent* event) {
     return;
   }
   // A close during a run: the window stays and the run goes on, unless the user agrees to
-  // abort it; then the window closes once the run has ended. Nothing is saved mid-run.
+  // abort it; then the window closes once the run has ended. Nothing is saved mid-run. The
+  // question does not wait: the run (which called us from its event processing) keeps going
+  // and showing its progress while it is open.
   if (IsConverting()) {
     event->ignore();
-    if (!FCloseAfterRun &&
-        FDialogs->Confirm(this, APP_NAME, FormatMessageText(AppStrings.Main.AbortAndClose, APP_NAME))) {
-      FCloseAfterRun = true;
-      FRun->Abort();
-    }
+    if (FCloseAfterRun || FCloseQuestionOpen) return;
+    FCloseQuestionOpen = true;
+    FDialogs->AskConfirm(this, APP_NAME, FormatMessageText(AppStrings.Main.AbortAndClose, APP_NAME),
+                         [this, alive = QPointer<TFormMain>(this)](bool bYes) {
+                           if (!alive) return;
+                           FCloseQuestionOpen = false;
+                           if (!bYes || FClosed) return;
+                           if (IsConverting()) {
+                             FCloseAfterRun = true;
+                             FRun->Abort();
+                           } else {
+                             close();  // the run ended while the question was open
+                           }
+                         });
     return;
   }
   FAdder->bStopAdding = true;

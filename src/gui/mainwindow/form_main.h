@@ -17,6 +17,7 @@
 #include "conversion/conversion_run.h"
 #include "conversion/error_log.h"
 #include "conversion/preview.h"
+#include "desktop/desktop_integration.h"
 #include "filelist/file_adder.h"
 #include "filelist/file_icons.h"
 #include "filelist/file_list_model.h"
@@ -221,6 +222,13 @@ class TFormMain : public QMainWindow {
   void actShowCmdLineExecute(int gridRow);
   void actShowProgressWindowExecute();
   void actShowHideFormErrorsExecute();
+  // The desktop's notification, launcher progress and sleep inhibitor during a run.
+  void ConnectDesktopIntegration();
+  void DesktopRunStarted();
+  void DesktopRunProgress(const TRunProgress& progress);
+  void DesktopJobFinished(const TJobReport& report);
+  void DesktopRunEnded(const TRunSummary* summary);
+  void OpenRunOutputFolder(const QString& outputFile);
 
   IPlatformDialogs* FDialogs = nullptr;
   const TSecondaryForms* FForms = nullptr;
@@ -233,6 +241,7 @@ class TFormMain : public QMainWindow {
   bool FAllDisabled = false;    // between DisableAll and EnableAll
   bool FClosed = false;
   bool FCloseAfterRun = false;  // a close came during a run: close once it has ended
+  bool FCloseQuestionOpen = false;  // "abort and close?" is being asked
   bool FEscExit = false;
   bool FDarkIcons = false;
   bool FAdding = false;        // an add command runs: the list's commands wait
@@ -253,6 +262,8 @@ class TFormMain : public QMainWindow {
   TOutputControls FRunOutput;
   TMetadataControls FRunMetadata;
   std::unique_ptr<TConversionRun> FRun;
+  std::unique_ptr<TDesktopIntegration> FDesktop;
+  TRunEndReport FRunEnd;  // the current run's tally for its notification
   TPreviewPlayer FPreview;
 
   TMainActions FActions;

@@ -1,8 +1,10 @@
 // The conversion's commands: Convert, Save shell script, Play, the FFmpeg command-line window,
 // the progress and error log windows, and the command line applied at start.
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
+#include <QUrl>
 #include <cstdio>
 
 #include "components/platform_dialogs.h"
@@ -14,6 +16,7 @@
 #include "mainwindow/form_main.h"
 #include "mainwindow/encoder_switches.h"
 #include "mainwindow/run_params.h"
+#include "mainwindow/window_commands.h"
 #include "ui/app_strings.h"
 #include "ui/run_texts.h"
 
@@ -44,6 +47,74 @@ void TFormMain::ConnectConversionWindows(const TSecondaryForms* forms) {
 void TFormMain::ApplyConversionTexts() {
   FRun->Texts = RunTextsFromStrings(AppStrings);
   ApplyAdderTexts(*FAdder, AppStrings);
+  TDesktopTexts& t = FDesktop->Texts;
+  t.RunDone = AppStrings.Main.NotifyRunDone;
+  t.RunAborted = AppStrings.Main.NotifyRunAborted;
+  t.RunCounts = AppStrings.Main.NotifyRunCounts;
+  t.OpenOutputFolder = AppStrings.Main.NotifyOpenOutputFolder;
+  t.ShowErrorLog = AppStrings.Main.NotifyShowErrorLog;
+}
+
+void TFormMain::ConnectDesktopIntegration() {
+  FDesktop = std::make_unique<TDesktopIntegration>();
+  connect(FDesktop.get(), &TDesktopIntegration::OpenOutputFolderRequested, this, &TFormMain::OpenRunOutputFolder);
+  connect(FDesktop.get(), &TDesktopIntegration::ShowErrorLogRequested, this, [this] {
+    if (!FForms || FClosed) return;
+    FForms->FormErrors->show();
+    FForms->FormErrors->raise();
+    FForms->FormErrors->activateWindow();
+  });
+}
+
+void TFormMain::DesktopRunStarted() {
+  FRunEnd = TRunEndReport{};
+  FDesktop->RunStarted(FRun->TotalJobs);
+}
+
+void TFormMain::DesktopRunProgress(const TRunProgress& progress) {
+  FDesktop->RunProgress(progress.Percent, progress.TotalJobs - progress.FinishedJobs);
+}
+
+void TFormMain::DesktopJobFinished(const TJobReport& report) {
+  if (report.bSkipped)
+    ++FRunEnd.Skipped;
+  else if (report.bFailed)
+    ++FRunEnd.Failed;
+  else if (!report.bAborted)
+    ++FRunEnd.Converted;
+  // The folder to open: the last output written, else the last one named.
+  if (!report.Output.isEmpty() && (FRunEnd.OutputFile.isEmpty() || (!report.bFailed && !report.bSkipped && !report.bAborted)))
+    FRunEnd.OutputFile = report.Output;
+}
+
+void TFormMain::DesktopRunEnded(const TRunSummary* summary) {
+  // summary: null when the run did not end by itself (FFmpeg could not be started).
+  const TRunParams& rp = AppParams.RunParams;
+  const bool bClosing = FClosed || FCloseAfterRun || (rp.bAutoConvert && rp.bAutoClose);
+  // Seen: the main window is shown and one of the program's windows is in front.
+  const bool bSeen = isVisible() && !isMinimized() && QApplication::activeWindow() != nullptr;
+  const bool bRan = summary && !summary->bEarlyExit && !FRun->bBatchMode && summary->TotalJobs > 0;
+  FRunEnd.bAborted = summary && summary->bAborted;
+  FRunEnd.bErrors = FRunEnd.Failed > 0 || (summary && summary->ErrorCount > 0);
+  FDesktop->RunEnded(FRunEnd, bRan && !bClosing && !bSeen && AppParams.NotifyRunEnd);
+}
+
+void TFormMain::OpenRunOutputFolder(const QString& outputFile) {
+  if (FClosed) return;
+  const TExploreDirectoryTarget t = ExploreDirectoryTarget(QFileInfo(outputFile).absolutePath(), outputFile);
+  switch (t.Kind) {
+    case TExploreDirectoryTarget::ekWarning:
+      FDialogs->Warning(this, EXPLORE_WARNING_TITLE, t.WarningText);
+      break;
+    case TExploreDirectoryTarget::ekShowFile:
+      if (!FDialogs->ShowInFileManager(t.Path)) FDialogs->OpenUrl(QUrl::fromLocalFile(QFileInfo(t.Path).absolutePath()));
+      break;
+    case TExploreDirectoryTarget::ekOpenDirectory:
+      FDialogs->OpenUrl(QUrl::fromLocalFile(t.Path));
+      break;
+    case TExploreDirectoryTarget::ekNothing:
+      break;
+  }
 }
 
 void TFormMain::actConvertExecute() {
@@ -61,9 +132,11 @@ void TFormMain::StartConversion() {
   FRun->ListFiles = FAdder->LoadedLists;
   try {
     const TRunSummary summary = FRun->actConvertExecute();
+    DesktopRunEnded(&summary);
     if (FRun->bBatchMode && !summary.bEarlyExit && !summary.bScriptSaved)
       FDialogs->Warning(this, APP_NAME, QStringLiteral("\"%1\": %2").arg(FRun->BatchFileName, summary.ScriptError));
   } catch (const EOSError& e) {
+    DesktopRunEnded(nullptr);
     FDialogs->Warning(this, APP_NAME, QString::fromLocal8Bit(e.what()));
   }
   if (FCloseAfterRun && !FClosed) {
