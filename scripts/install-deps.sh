@@ -6,6 +6,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libtag1-dev zlib1g-dev
   libavformat-dev libavcodec-dev libavutil-dev
+  libebur128-dev
   libmediainfo-dev libmediainfo0v5 mediainfo
   ffmpeg
   libgtest-dev libgmock-dev googletest libbenchmark-dev hyperfine bc time

@@ -50,6 +50,10 @@ struct TRunParams {
   QString FormatParam;
   QString BitrateParam;
   QString QualityParam;
+  // -REPLAYGAIN=OFF|TRACK|ALBUM, -NORMALIZE=LUFS and -TRUEPEAK=dBTP as given, applied with them.
+  QString ReplayGainParam;
+  QString NormalizeParam;
+  QString TruePeakParam;
 };
 
 struct TAppParams {

@@ -96,6 +96,7 @@ void SetDefaultParams(TEncoderControls& ec, TOutputControls* oc, const QString& 
   if (oc) oc->cbAfterConversion = 0;
   ec.TimeStart = TTimeOffsetControls{};
   ec.TimeEnd = TTimeOffsetControls{};
+  ec.Loudness = TLoudnessControls{};
 }
 
 QString AudioTrackItemText(const TVideoFileInfo& info, int i, const TAudioTrackListTexts& texts) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "config/loudness_controls.h"
 #include "config/output_formats.h"
 
 namespace sonarvo {
@@ -96,6 +97,7 @@ struct TEncoderControls {
   TListControl cbAudioTrackNo;
   TTimeOffsetControls TimeStart;  // chTimeStart, spedTimeStartH/M/S/Ms
   TTimeOffsetControls TimeEnd;    // chTimeEnd, spedTimeEndH/M/S/Ms
+  TLoudnessControls Loudness;     // cbLoudness and its target and ceiling
 
   void SetAudioLowpass(int hz);   // kept within the spin edit's range
   void SetAudioVolume(int pos);   // kept within the track bar's range

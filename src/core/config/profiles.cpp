@@ -111,6 +111,7 @@ bool SaveProfile(const QString& fileName, const TEncoderControls& ec) {
     ini.WriteInteger(kAdditional, prefix + QLatin1Char('S'), o.Time->Seconds);
     ini.WriteInteger(kAdditional, prefix + QStringLiteral("Ms"), o.Time->Milliseconds);
   }
+  SaveLoudness(ini, ec.Loudness);
   return ini.UpdateFile();
 }
 
@@ -176,6 +177,7 @@ bool LoadProfile(const QString& fileName, TEncoderControls& ec) {
     time->SetSeconds(ini.ReadInteger(kAdditional, prefix + QLatin1Char('S'), time->Seconds));
     time->SetMilliseconds(ini.ReadInteger(kAdditional, prefix + QStringLiteral("Ms"), time->Milliseconds));
   }
+  LoadLoudness(ini, ec.Loudness);
   FitEncoderControls(ec);
   return true;
 }

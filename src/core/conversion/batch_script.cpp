@@ -44,6 +44,12 @@ void TBatchScript::AddJob(int jobNo, const QStringList& args) {
   FLines << line;
 }
 
+void TBatchScript::AddComment(const QString& text) {
+  QString t = text;
+  t.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
+  FLines << QStringLiteral("# ") + t;
+}
+
 void TBatchScript::Finish() { FLines << QString() << QStringLiteral("echo 'Done.'"); }
 
 QString TBatchScript::Text() const { return FLines.join(QLatin1Char('\n')) + QLatin1Char('\n'); }

@@ -15,6 +15,8 @@ class TBatchScript {
   void Start(const QString& ffmpegPath);
   // "# //////// file N ///..." and "\"$ffmpeg\" args...".
   void AddJob(int jobNo, const QStringList& args);
+  // "# " + text, a comment line (line breaks in text become blanks).
+  void AddComment(const QString& text);
   // "" and "echo 'Done.'".
   void Finish();
   const QStringList& Lines() const { return FLines; }

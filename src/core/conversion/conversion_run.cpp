@@ -265,7 +265,14 @@ TRunSummary TConversionRun::Execute() {
     FView.SetParallelJobs(FSlots);
   }
   const bool bParallel = FSlots > 1;
-  if (!(bParallel ? RunParallel(ctx, summary) : RunSequential(ctx, summary))) return earlyExit();
+  // An abort while the rows are measured ends the run as an abort during a job would.
+  if (StartLoudness(ctx) && !(bParallel ? RunParallel(ctx, summary) : RunSequential(ctx, summary)))
+    return earlyExit();
+  {
+    TLogEntries notes;
+    Loudness.FinishAlbums(notes);
+    FlushLog(notes);
+  }
 
   ctx.Script.Finish();
   if (bBatchMode) summary.bScriptSaved = ctx.Script.SaveToFile(BatchFileName, &summary.ScriptError);
@@ -301,6 +308,21 @@ TRunSummary TConversionRun::Execute() {
     bAbortForced = false;
   }
   return summary;
+}
+
+bool TConversionRun::StartLoudness(TRunContext& ctx) {
+  Loudness.Texts = Texts.Loudness;
+  Loudness.Start(FControls.Loudness, OutputFormatOf(FControls), bBatchMode);
+  const QStringList unwritten = bBatchMode ? Loudness.UnwrittenTagNames() : QStringList();
+  if (!unwritten.isEmpty())
+    ctx.Script.AddComment(QStringLiteral("This script writes no loudness tags; Sonarvo would have written ") +
+                          unwritten.join(QStringLiteral(", ")) + QLatin1Char('.'));
+  if (!Loudness.Normalises()) return true;
+  FView.SetProgressStatus(Texts.PleaseWait, 0);
+  TLogEntries notes;
+  Loudness.MeasureRows(FList, ctx.Enc, ctx.ffmpeg, [this] { return Aborting(); }, notes);
+  FlushLog(notes);
+  return !Aborting();
 }
 
 void TConversionRun::StartLookahead(int afterRow, TRunContext& ctx) {

@@ -16,6 +16,7 @@
 #include "media/video_file_info.h"
 #include "conversion/error_log.h"
 #include "conversion/ffmpeg_encoders.h"
+#include "conversion/loudness_run.h"
 #include "conversion/output_files.h"
 #include "conversion/run_progress.h"
 #include "conversion/run_view.h"
@@ -64,6 +65,7 @@ struct TRunTexts {
       QStringLiteral("\"%s\" has %s channels, more than the output format takes: it was converted to stereo.");
   QString DepthReduced =
       QStringLiteral("\"%s\" has %s-bit samples and FLAC holds at most 24 bits: it was converted to 24 bits.");
+  TLoudnessTexts Loudness;
 };
 
 // The access and modification times kept from an input (a birth time cannot be set on Linux).
@@ -111,6 +113,8 @@ class TConversionRun {
   int ParallelJobs = 1;
 
   TRunTexts Texts;
+  // ReplayGain tags or normalisation, as the encoder controls' loudness setting asks.
+  TLoudnessRun Loudness;
   // The two moments per job at which a shown progress window repaints (pending events are
   // processed there). With this set they are also 150 ms pauses; the desktop program and the
   // headless front end clear it, since processing the events is what repaints.
@@ -188,6 +192,9 @@ class TConversionRun {
   // when there is none for it and the row is analysed in its turn.
   bool TakeLookahead(int row, const QString& input, TVideoFileInfo& info);
   bool RunParallel(TRunContext& ctx, TRunSummary& summary);
+  // The loudness setting's part before the jobs: normalising measures every row first; a
+  // script names the tags it cannot write. false: aborted meanwhile.
+  bool StartLoudness(TRunContext& ctx);
   // Parallel run pieces (parallel_run.cpp).
   void StartAnalysis(TRunJob& job, TRunContext& ctx);
   // false: invalid settings, the run ends early.

@@ -1,6 +1,7 @@
 #include "conversion/encoding_params.h"
 
 #include <QFileInfo>
+#include <cmath>
 #include <limits>
 
 #include "config/ini_file.h"
@@ -254,6 +255,15 @@ QString GetAudioParamsStr(TEncodingParams& ep, const TEncodingInputs& in, bool S
       ChannelCountOfLayout(source.ChannelLayout) > 0 && !source.ChannelLayout.endsWith(QLatin1String(" channels"));
   if (ep.Adjusted.bDownmixed && !bPositionsKnown) filters << StereoPanFilter(ep.Adjusted.SourceChannels);
   if (ep.AudioVolume != 100) filters << QStringLiteral("volume=") + VolumeValueText(ep.AudioVolume);
+  ep.MeasureFilters = filters;
+  if (std::isfinite(in.LoudnessGainDb))
+    filters << QStringLiteral("volume=") + QString::number(in.LoudnessGainDb, 'f', 2) + QStringLiteral("dB");
+  {
+    const int channels = StreamChannelCount(source);
+    ep.MeasureChannels = ep.AudioChannels > 0 ? ep.AudioChannels : channels > 0 ? channels : 2;
+    ep.MeasureRate = source.SamplingRate > 0 ? source.SamplingRate : 48000;
+    ep.MeasureLayout = ep.AudioChannels > 0 ? QString() : source.ChannelLayout;
+  }
   if (!filters.isEmpty()) AddOption(s, args, QStringLiteral("-af"), filters.join(QLatin1Char(',')));
   if (!ep.AudioCodec.isEmpty()) {
     s = QStringLiteral("-c:a ") + ep.AudioCodec + s;
@@ -397,6 +407,12 @@ int GetEncodingParams(TEncodingParams& ep, const TEncodingInputs& in, bool ShowE
                       slowSeek + ep.ParamsAudio + kBlank + ep.ParamsAdditional + kBlank + kQuote + ep.fOut + kQuote;
   ep.ArgsOnePass = QStringList{QStringLiteral("-y")} + quickArgs + QStringList{QStringLiteral("-i"), ep.fIn} +
                    slowArgs + ep.ArgsAudio + ep.ArgsAdditional + QStringList{ep.fOut};
+  ep.ArgsMeasureInput = quickArgs + QStringList{QStringLiteral("-i"), ep.fIn} + slowArgs;
+  ep.ArgsMeasure.clear();
+  const QString map = GetMapParams(ec, vfi);
+  if (!map.isEmpty()) ep.ArgsMeasure << QStringLiteral("-map") << map.mid(5);
+  if (!ep.MeasureFilters.isEmpty()) ep.ArgsMeasure << QStringLiteral("-af") << ep.MeasureFilters.join(QLatin1Char(','));
+  ep.ArgsMeasure += ep.ArgsAdditional;
   return errors;
 }
 

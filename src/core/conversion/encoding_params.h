@@ -5,6 +5,7 @@
 // matching argument vector (the runner starts the vector; the text is for display/scripts).
 #include <QString>
 #include <QStringList>
+#include <limits>
 
 #include "config/app_params.h"
 #include "config/encoder_controls.h"
@@ -63,6 +64,16 @@ struct TEncodingParams {
   QStringList ArgsAdditional;  // ParamsAdditional as arguments
   QStringList ArgsOnePass;     // without audio arguments while ParamsAudio is "ERROR"
   QStringList ArgsFFplay;
+
+  // The audio as the encoder gets it, for the loudness meter's raw output: the input's
+  // arguments (seeks and "-i"), and the output's stream map, filters (without the loudness
+  // gain) and time range; the channel count, rate and layout the samples have then.
+  QStringList ArgsMeasureInput;
+  QStringList ArgsMeasure;
+  QStringList MeasureFilters;
+  int MeasureChannels = 2;
+  int MeasureRate = 48000;
+  QString MeasureLayout;
 };
 
 extern TEncodingParams EncodingParams;
@@ -77,6 +88,8 @@ struct TEncodingInputs {
   TAppParams* App = nullptr;                 // tools located at each build; AppParams when null
   IRunView* View = nullptr;                  // warning boxes when ShowErrors
   QString AutoText = QStringLiteral("Auto");
+  // Loudness normalisation's gain in dB, applied after every other filter; NaN: none.
+  double LoudnessGainDb = std::numeric_limits<double>::quiet_NaN();
   QString AudioBitrateMustBeIntegerText = QStringLiteral("Audio bitrate: %s\\nBitrate must be an integer value!");
   QString AudioSamplingMustBeIntegerText =
       QStringLiteral("Audio sampling frequency: %s\\nFrequency must be an integer value!");

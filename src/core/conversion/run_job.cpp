@@ -71,6 +71,7 @@ bool TConversionRun::BuildJobParams(TRunJob& job, TRunContext& ctx) {
   job.Params.fOut = job.Output;
   TEncodingInputs enc = ctx.Enc;
   enc.FileInfo = &job.Info;
+  enc.LoudnessGainDb = Loudness.GainFor(job.Row);
   GetEncodingParams(job.Params, enc, false, job.Row);
   ApplyCopyRemoval(job.Params, FControls, GetExt(true, FControls, job.Info));
   job.DurationSec = job.Params.DurationMs / 1000;
@@ -103,7 +104,10 @@ QStringList TConversionRun::TempOutputArgs(TRunJob& job, QString& reason) {
   // FFmpeg writes the temporary file; everything shown and saved names the final one.
   QStringList args = job.Params.ArgsOnePass;
   args.last() = job.Temp;
-  return args;
+  // Tagging measures what this FFmpeg decodes: a second, raw output feeds the meter.
+  QStringList tapArgs;
+  job.Tap = Loudness.StartTap(job.Params, tapArgs);
+  return args + tapArgs;
 }
 
 TConversionRun::TJobResult TConversionRun::ConvertJob(TRunJob& job, const QString& ffmpeg) {
@@ -158,6 +162,8 @@ TConversionRun::TJobResult TConversionRun::FinishJob(TRunJob& job, QStringList& 
           // A note, not an error: the job itself succeeded.
           job.LogEntries.append(
               {FormatMessageText(p == ppTooLarge ? Texts.PictureTooLarge : Texts.PictureDamaged, job.Input), false});
+      Loudness.TrackDone(job.Row, job.Input, job.bChapter, job.Tap.get(), job.Params, temp, FRunFFmpeg,
+                         job.LogEntries);
       // Notes, not errors: the output holds what its format can of the source.
       const TFormatAdjustments& adj = job.Params.Adjusted;
       if (adj.bDownmixed)
@@ -174,6 +180,7 @@ TConversionRun::TJobResult TConversionRun::FinishJob(TRunJob& job, QStringList& 
       const TCommitResult c =
           CommitOutput(temp, job.Output, IfExistsRule(&FOutput, FApp.RunParams), &FProtected, job.PlannedName);
       r.Output = c.Path;
+      if (c.Outcome != coSkipped && c.Outcome != coFailed) Loudness.Committed(job.Row, c.Path);
       switch (c.Outcome) {
         case coRenamed:
           r.Status = Texts.OKRenamed;
@@ -205,6 +212,7 @@ TConversionRun::TJobResult TConversionRun::FinishJob(TRunJob& job, QStringList& 
   if (Aborting() && !bCommitTried) r.Status = Texts.Aborted;
   // Once committed the name is no longer ours: another run may already have reserved it.
   if (!temp.isEmpty() && !bCommitTried) QFile::remove(temp);
+  job.Tap.reset();  // its reader stops with FFmpeg, whatever became of the job
   job.Status = r.Status;
   FMeter.Finish(job.Index, !r.bFailed && !r.bSkipped && !Aborting());
   return r;

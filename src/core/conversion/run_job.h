@@ -33,6 +33,7 @@ struct TRunJob {
   bool bTimesRead = false;
   QString Temp;         // the temporary output FFmpeg writes
   TConversionRun::TLogEntries LogEntries;  // not yet in the log
+  std::shared_ptr<TLoudnessTap> Tap;       // the meter its FFmpeg feeds when tagging
 
   // A parallel run's own bookkeeping.
   TState State = jsWaiting;

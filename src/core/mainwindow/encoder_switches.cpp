@@ -27,6 +27,49 @@ QString ListedBitrates(const TListControl& list) {
 
 }  // namespace
 
+bool ApplyLoudnessSwitches(TLoudnessControls& lc, const TRunParams& rp, QString* error) {
+  const auto fail = [&](const QString& message) {
+    if (error) *error = message;
+    return false;
+  };
+  TLoudnessControls out = lc;
+  bool bAlbum = out.bAlbum();
+  if (!rp.ReplayGainParam.isEmpty()) {
+    const QString v = rp.ReplayGainParam.toUpper();
+    if (v == QLatin1String("OFF"))
+      out.cbLoudness = lmNone, bAlbum = false;
+    else if (v == QLatin1String("TRACK"))
+      out.cbLoudness = lmTrackTags, bAlbum = false;
+    else if (v == QLatin1String("ALBUM"))
+      out.cbLoudness = lmAlbumTags, bAlbum = true;
+    else
+      return fail(QStringLiteral("-REPLAYGAIN=%1: use OFF, TRACK or ALBUM").arg(rp.ReplayGainParam));
+  }
+  if (!rp.TruePeakParam.isEmpty()) {
+    double dbtp = 0;
+    if (!ParseDecibels(rp.TruePeakParam, dbtp))
+      return fail(QStringLiteral("-TRUEPEAK=%1: not a number of dBTP").arg(rp.TruePeakParam));
+    if (dbtp > kTruePeakCeilingMax || dbtp < kTruePeakCeilingMin)
+      return fail(QStringLiteral("-TRUEPEAK=%1: the ceiling must lie from %2 to %3 dBTP")
+                      .arg(rp.TruePeakParam, DecibelText(kTruePeakCeilingMin), DecibelText(kTruePeakCeilingMax)));
+    out.spedTruePeak = dbtp;
+  }
+  if (!rp.NormalizeParam.isEmpty()) {
+    double lufs = 0;
+    if (!ParseDecibels(rp.NormalizeParam, lufs))
+      return fail(QStringLiteral("-NORMALIZE=%1: not a number of LUFS, e.g. -16").arg(rp.NormalizeParam));
+    if (lufs > kLoudnessTargetMax || lufs < kLoudnessTargetMin)
+      return fail(QStringLiteral("-NORMALIZE=%1: the target must lie from %2 to %3 LUFS")
+                      .arg(rp.NormalizeParam, DecibelText(kLoudnessTargetMin), DecibelText(kLoudnessTargetMax)));
+    out.cbLoudness = lmNormalise;
+    out.SetTarget(lufs);
+    // With -REPLAYGAIN=ALBUM an album gets one gain.
+    out.chLoudnessAlbum = bAlbum;
+  }
+  lc = out;
+  return true;
+}
+
 bool ApplyEncoderSwitches(TEncoderControls& ec, const TRunParams& rp, QString* error) {
   const auto fail = [&](const QString& message) {
     if (error) *error = message;
@@ -86,6 +129,8 @@ bool ApplyEncoderSwitches(TEncoderControls& ec, const TRunParams& rp, QString* e
     out.cbPresets.Select(at);
     out.cbBitrateMode.Select(qualityMode);
   }
+
+  if (!ApplyLoudnessSwitches(out.Loudness, rp, error)) return false;
 
   FitEncoderControls(out);
   ec = out;

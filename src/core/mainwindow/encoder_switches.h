@@ -17,4 +17,9 @@ namespace sonarvo {
 //             (0 to 12); selects the format's quality mode
 bool ApplyEncoderSwitches(TEncoderControls& ec, const TRunParams& rp, QString* error);
 
+// -REPLAYGAIN=OFF|TRACK|ALBUM, -NORMALIZE=LUFS (a target up to 0 LUFS; -REPLAYGAIN=ALBUM
+// with it gives one gain per album) and -TRUEPEAK=dBTP (a ceiling up to 0 dBTP). Called by
+// ApplyEncoderSwitches; a refused value changes nothing and returns false with a message.
+bool ApplyLoudnessSwitches(TLoudnessControls& lc, const TRunParams& rp, QString* error);
+
 }  // namespace sonarvo

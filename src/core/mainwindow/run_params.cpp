@@ -107,6 +107,12 @@ QStringList ParseRunParams(const QStringList& args, TAppParams& ap, const TRunPa
       rp.BitrateParam = ValueAfter(arg, 9).trimmed();
     } else if (prefix("-QUALITY=")) {
       rp.QualityParam = ValueAfter(arg, 9).trimmed();
+    } else if (prefix("-REPLAYGAIN=")) {
+      rp.ReplayGainParam = ValueAfter(arg, 12).trimmed();
+    } else if (prefix("-NORMALIZE=")) {
+      rp.NormalizeParam = ValueAfter(arg, 11).trimmed();
+    } else if (prefix("-TRUEPEAK=")) {
+      rp.TruePeakParam = ValueAfter(arg, 10).trimmed();
     } else if (prefix("-PROFILE=")) {
       bool bDefault = false;
       const QString file = ResolveProfileFile(ValueAfter(arg, 9), ap, &bDefault);

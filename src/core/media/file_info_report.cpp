@@ -6,6 +6,7 @@
 #include "auxwindows/tools_info.h"
 #include "media/banner_parser.h"
 #include "media/ffprobe_report.h"
+#include "media/loudness.h"
 #include "ui/message_text.h"
 
 namespace sonarvo {
@@ -58,6 +59,9 @@ QString GetInfoAsText(const TFileInfoReportInput& in) {
       << Line(s.lblAudioEncodedLibrary, a.EncodedLibrary) << Line(s.lblAudioStreamIndex, a.StreamIndex);
   }
 
+  if (!in.LoudnessText.isEmpty())
+    l << QString() << SEPARATOR << QStringLiteral("LOUDNESS   (ITU-R BS.1770-4)") << QString() << in.LoudnessText;
+
   if (!in.DataStreams.isEmpty()) {
     l << QString() << SEPARATOR << s.Report_DataStreams + QStringLiteral("   (FFmpeg)");
     for (qsizetype i = 0; i < in.DataStreams.size(); ++i)
@@ -70,12 +74,33 @@ QString GetInfoAsText(const TFileInfoReportInput& in) {
   return l.join(CRLF);
 }
 
+QString LoudnessReportText(const QString& ffmpeg, const TVideoFileInfo& vfi) {
+  if (StoredAudioStreams(vfi) < 1 || vfi.FileName.isEmpty()) return QString();
+  const TAudioStreamInfo& a = vfi.AudioStreams[0];
+  const int channels = StreamChannelCount(a) > 0 ? StreamChannelCount(a) : 2;
+  const int rate = a.SamplingRate > 0 ? a.SamplingRate : 48000;
+  const std::unique_ptr<TLoudnessMeter> meter =
+      MeasureLoudness(ffmpeg, {QStringLiteral("-i"), vfi.FileName}, {QStringLiteral("-map"), QStringLiteral("0:a:0")},
+                      channels, rate, a.ChannelLayout);
+  if (!meter) return QString();
+  const TLoudness r = meter->Result();
+  QStringList l;
+  l << Line(QStringLiteral("Integrated loudness:"),
+            r.bValid ? QString::number(r.Integrated, 'f', 1) + QStringLiteral(" LUFS")
+                     : QStringLiteral("none (silent or shorter than 400 ms)"));
+  l << Line(QStringLiteral("Loudness range:"), QString::number(r.Range, 'f', 1) + QStringLiteral(" LU"));
+  l << Line(QStringLiteral("True peak:"), r.TruePeak > 0 ? QString::number(r.TruePeakDb(), 'f', 1) + QStringLiteral(" dBTP")
+                                                         : QStringLiteral("-inf dBTP"));
+  return l.join(CRLF);
+}
+
 QString GetFileInfoReport(const QString& fileName, const TAppParams& ap) {
   TFileInfoReportInput in = FileInfoReportInputFor(GetVideoFileInfo(fileName, ap.ffmpeg));
   TFFProbe probe;
   probe.ReadFile(ap.ffprobe, in.FullFileName);
   in.FFprobeText = probe.AsText(QStringLiteral("  "));
   in.ToolsReport = GetToolsInfo(ap, FILE_REPORT_TOOLS_LABEL_WIDTH);
+  in.LoudnessText = LoudnessReportText(ap.ffmpeg, in.Fresh);
   return GetInfoAsText(in);
 }
 

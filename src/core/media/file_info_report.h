@@ -23,6 +23,7 @@ struct TFileInfoReportInput {
   QString MediaInfoText;              // the MediaInfo page
   QString FFprobeText;                // FFprobe's report as text
   QString ToolsReport;                // the tools report with 20-character labels
+  QString LoudnessText;               // LoudnessReportText of the first audio stream; empty: none
   QString ProgramTitle = FILE_REPORT_PROGRAM_TITLE;
   QString HomePage = APP_HOME_URL;
   TFileInfoReportStrings Strings;
@@ -35,6 +36,11 @@ TFileInfoReportInput FileInfoReportInputFor(const TVideoFileInfo& vfi);
 // The report text. Reads the file once for its CRC-32 when it is at most FILE_REPORT_CRC_LIMIT
 // bytes long (by the analysed size); a file that cannot be read gets no CRC32 line.
 QString GetInfoAsText(const TFileInfoReportInput& in);
+
+// The loudness lines of the report: integrated loudness, loudness range and true peak of the
+// first audio stream, measured with ffmpeg ("Integrated loudness: -23.0 LUFS"); a signal
+// without loudness says so. Empty when the file has no audio or cannot be decoded.
+QString LoudnessReportText(const QString& ffmpeg, const TVideoFileInfo& vfi);
 
 // The whole report for fileName without a window: analyses it with GetVideoFileInfo (ffmpeg of ap,
 // MediaInfo from AppParams.MediaInfoDll), reads FFprobe's report (ffprobe of ap, two-blank

@@ -15,6 +15,12 @@ namespace sonarvo {
 
 // Field names are the names of the controls and messages they serve.
 struct TMainModuleStrings {
+  // The loudness box of the Additional panel and the notes of a run about loudness.
+  QString cpLoudness, lblLoudness, cbLoudness_None, cbLoudness_TrackTags, cbLoudness_AlbumTags,
+      cbLoudness_Normalise, lblLoudnessTarget, LoudnessTarget_Streaming, LoudnessTarget_Podcasts,
+      LoudnessTarget_ReplayGain, LoudnessTarget_Broadcast, lblLoudnessCustom, lblTruePeak, chLoudnessAlbum,
+      LoudnessNoTags, LoudnessSilent, LoudnessPeakLimited, LoudnessTagsNotWritten, LoudnessNotMeasured,
+      LoudnessAlbumSilent;
   QString Yes, Auto, UAuto, AverageShort, cbProfile_TheLastSessionSettings, cbProfile_DefaultSettings,
       Error, Errors, Abort, Aborted, Close, PleaseWait, Ready, OK_Renamed, Skipped, OK_Overwritten,
       CantCreateDirectory, NoOutputFolder, ScriptWouldReplaceInput, AbortAndClose, CannotWriteFile,

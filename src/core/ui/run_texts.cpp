@@ -33,6 +33,11 @@ TRunTexts RunTextsFromStrings(const TAppStrings& s) {
   t.EncoderMissing = s.Main.EncoderMissing;
   t.ChannelsDownmixed = s.Main.ChannelsDownmixed;
   t.DepthReduced = s.Main.DepthReduced;
+  t.Loudness.NoLoudness = s.Main.LoudnessSilent;
+  t.Loudness.PeakLimited = s.Main.LoudnessPeakLimited;
+  t.Loudness.TagsNotWritten = s.Main.LoudnessTagsNotWritten;
+  t.Loudness.NotMeasured = s.Main.LoudnessNotMeasured;
+  t.Loudness.AlbumNoLoudness = s.Main.LoudnessAlbumSilent;
   return t;
 }
 

@@ -1,0 +1,89 @@
+#pragma once
+// What a conversion run does for the loudness setting. Tagging: each job's FFmpeg also hands
+// the audio it encodes to a meter (an extra raw output), the track's values go into the output
+// before it is moved to its name, and after the last job each album's values go into all of
+// its outputs. Normalising: a decode-only pass measures the rows before they are encoded, and
+// each job gets one gain (one per album when asked), lowered to keep the true peak under the
+// ceiling. An album is the checked rows sharing the Album tag and the source folder; the
+// chapter rows of one file are one album.
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "config/loudness_controls.h"
+#include "config/output_formats.h"
+#include "media/loudness.h"
+
+namespace sonarvo {
+
+class TFileListModel;
+struct TEncodingInputs;
+struct TEncodingParams;
+
+struct TLoudnessTexts {
+  QString NoLoudness = QStringLiteral(
+      "\"%s\" is silent or shorter than 400 ms: it has no loudness, so no gain was tagged or applied.");
+  QString PeakLimited = QStringLiteral(
+      "\"%s\" could not reach the target loudness because of its peaks: a gain of %s dB was applied.");
+  QString TagsNotWritten = QStringLiteral("The ReplayGain tags of \"%s\" could not be written.");
+  QString NotMeasured = QStringLiteral("The loudness of \"%s\" could not be measured: it got no loudness gain.");
+  QString AlbumNoLoudness = QStringLiteral("The album of \"%s\" is silent: it has no album gain.");
+};
+
+class TLoudnessRun {
+ public:
+  // Error-log notes (never errors: the jobs themselves succeed).
+  using TNotes = QList<QPair<QString, bool>>;
+
+  TLoudnessTexts Texts;
+
+  // At the start of a run: what the setting asks of this format. A shell script measures for
+  // normalising (its commands carry the gains) but cannot tag.
+  void Start(const TLoudnessControls& lc, const TOutputFormat& f, bool bBatchMode);
+  bool Tags() const { return FTags; }
+  bool Normalises() const { return FNormalise; }
+  // The tag names a shell script of this setting leaves unwritten; empty when none.
+  QStringList UnwrittenTagNames() const;
+
+  // The album a row belongs to.
+  static QString AlbumKey(const QString& input, bool bChapter);
+
+  // Normalising: every checked row measured as it will be encoded (its time range, track,
+  // channels and volume), the gains decided. stop is asked between rows and ends the pass.
+  void MeasureRows(const TFileListModel& list, const TEncodingInputs& enc, const QString& ffmpeg,
+                   const std::function<bool()>& stop, TNotes& notes);
+  // The gain of a row's job in dB; NaN when it gets none.
+  double GainFor(int row) const;
+
+  // Tagging: the meter fed by the job's FFmpeg, and the arguments of that extra output (to
+  // follow the job's own output); null and no arguments when nothing is tagged.
+  std::shared_ptr<TLoudnessTap> StartTap(const TEncodingParams& ep, QStringList& extraArgs) const;
+  // After the job's FFmpeg succeeded: its track values into the temporary output, the meter
+  // kept for its album. A job whose FFmpeg did not feed the meter (its range was encoded in
+  // segments) has its output measured by ffmpeg instead.
+  void TrackDone(int row, const QString& input, bool bChapter, TLoudnessTap* tap, const TEncodingParams& ep,
+                 const QString& temp, const QString& ffmpeg, TNotes& notes);
+  // The job's output now has its final name.
+  void Committed(int row, const QString& output);
+  // After the last job: the album values into each album's outputs.
+  void FinishAlbums(TNotes& notes);
+
+ private:
+  struct TTrack {
+    QString Input;
+    QString Album;
+    QString Output;  // empty until committed
+    std::shared_ptr<TLoudnessMeter> Meter;
+  };
+  TLoudnessControls FControls;
+  const TOutputFormat* FFormat = nullptr;
+  bool FTags = false;
+  bool FNormalise = false;
+  QHash<int, TTrack> FTracks;  // by row
+  QHash<int, double> FGains;   // by row
+};
+
+}  // namespace sonarvo
