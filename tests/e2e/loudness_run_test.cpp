@@ -167,3 +167,38 @@ TEST_F(LoudnessRun, ScriptCarriesTheGainsAndNamesTheTagsItCannotWrite) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LoudnessRun, AlbumNormalisationGivesEveryTrackTheAlbumsGainAlsoWithSeveralJobs) {
+  const QStringList inputs{Make("al/1.wma", 0.2, "Set"), Make("al/2.wma", 0.1, "Set"), Make("al/3.wma", 0.05, "Set")};
+  const QString outDir = tmp.path() + "/al_out";
+  ASSERT_EQ(Run(QStringList(inputs) << "-FORMAT=FLAC" << "-REPLAYGAIN=ALBUM" << "-NORMALIZE=-23" << "-JOBS=2"
+                                    << "-OUTDIR=" + outDir),
+            0u)
+      << out.join('\n').toStdString();
+  std::vector<std::unique_ptr<TLoudnessMeter>> outs;
+  QList<double> gains;
+  for (int i = 0; i < 3; ++i) {
+    const auto in = Meter(inputs[i]);
+    outs.push_back(Meter(outDir + QStringLiteral("/%1.flac").arg(i + 1)));
+    gains << outs.back()->Result().Integrated - in->Result().Integrated;
+  }
+  // One gain for the album: the tracks keep their distances, the album reaches the target.
+  EXPECT_NEAR(gains[0], gains[1], 0.05);
+  EXPECT_NEAR(gains[0], gains[2], 0.05);
+  EXPECT_NEAR(AlbumLoudness({outs[0].get(), outs[1].get(), outs[2].get()}).Integrated, -23.0, 0.5);
+
+  // Tags from jobs that run side by side.
+  const QString tagDir = tmp.path() + "/al_tags";
+  ASSERT_EQ(Run(QStringList(inputs) << "-REPLAYGAIN=ALBUM" << "-JOBS=3" << "-OUTDIR=" + tagDir), 0u);
+  QSet<QString> albumGains;
+  for (int i = 1; i <= 3; ++i) {
+    const QMap<QString, QString> tags = ReadReplayGainTags(tagDir + QStringLiteral("/%1.mp3").arg(i), OutputFormat(ofMP3));
+    EXPECT_TRUE(tags.contains("REPLAYGAIN_TRACK_GAIN"));
+    albumGains << tags.value("REPLAYGAIN_ALBUM_GAIN");
+  }
+  EXPECT_EQ(albumGains.size(), 1);
+}
+
+}  // namespace

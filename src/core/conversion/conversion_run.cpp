@@ -317,11 +317,7 @@ bool TConversionRun::StartLoudness(TRunContext& ctx) {
   if (!unwritten.isEmpty())
     ctx.Script.AddComment(QStringLiteral("This script writes no loudness tags; Sonarvo would have written ") +
                           unwritten.join(QStringLiteral(", ")) + QLatin1Char('.'));
-  if (!Loudness.Normalises()) return true;
-  FView.SetProgressStatus(Texts.PleaseWait, 0);
-  TLogEntries notes;
-  Loudness.MeasureRows(FList, ctx.Enc, ctx.ffmpeg, [this] { return Aborting(); }, notes);
-  FlushLog(notes);
+  Loudness.PrepareRows(FList, ctx.Enc, ctx.ffmpeg, [this] { OnIdle(); }, [this] { return Aborting(); });
   return !Aborting();
 }
 

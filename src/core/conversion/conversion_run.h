@@ -192,8 +192,8 @@ class TConversionRun {
   // when there is none for it and the row is analysed in its turn.
   bool TakeLookahead(int row, const QString& input, TVideoFileInfo& info);
   bool RunParallel(TRunContext& ctx, TRunSummary& summary);
-  // The loudness setting's part before the jobs: normalising measures every row first; a
-  // script names the tags it cannot write. false: aborted meanwhile.
+  // The loudness setting's part before the jobs: normalising learns the rows and their
+  // albums; a script names the tags it cannot write. false: aborted meanwhile.
   bool StartLoudness(TRunContext& ctx);
   // Parallel run pieces (parallel_run.cpp).
   void StartAnalysis(TRunJob& job, TRunContext& ctx);

@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "conversion/console_group.h"
 #include "conversion/console_runner.h"
 #include "conversion/encoding_params.h"
 #include "conversion/loudness_tags.h"
@@ -54,63 +55,143 @@ QString TLoudnessRun::AlbumKey(const QString& input, bool bChapter) {
   return QFileInfo(input).absolutePath() + QStringLiteral("\n") + album;
 }
 
-void TLoudnessRun::MeasureRows(const TFileListModel& list, const TEncodingInputs& enc, const QString& ffmpeg,
-                               const std::function<bool()>& stop, TNotes& notes) {
+void TLoudnessRun::PrepareRows(const TFileListModel& list, const TEncodingInputs& enc, const QString& ffmpeg,
+                               std::function<void()> idle, std::function<bool()> stop) {
+  FRows.clear();
+  FMeasures.clear();
+  FAlbumRows.clear();
+  FNotes.clear();
   if (!FNormalise) return;
-  QHash<QString, std::vector<int>> albums;
+  FList = &list;
+  FEnc = std::make_shared<TEncodingInputs>(enc);
+  FFFmpeg = ffmpeg;
+  FIdle = std::move(idle);
+  FStop = std::move(stop);
+  FGroup = std::make_shared<TConsoleGroup>();
   for (int row = 0; row < list.RowCount(); ++row) {
     if (!list.IsChecked(row)) continue;
-    if (stop && stop()) return;
-    const QString input = CleanPathSlashes(list.GetNgFullFileName(row));
-    const bool bChapter = list.IsChapterRow(row);
-    TVideoFileInfo info;
-    GetVideoFileInfo(input, ffmpeg, info, false);
-    TEncodingParams ep;
-    ep.fIn = input;
-    TEncodingInputs in = enc;
-    in.FileInfo = &info;
-    in.LoudnessGainDb = kNoGain;
-    GetEncodingParams(ep, in, false, row);
-    uint32_t rc = 0;
-    std::unique_ptr<TLoudnessMeter> meter = MeasureLoudness(ffmpeg, ep.ArgsMeasureInput, ep.ArgsMeasure,
-                                                            ep.MeasureChannels, ep.MeasureRate, ep.MeasureLayout,
-                                                            &rc, kNormaliseMeasure);
-    if (!meter) {
-      // The job itself will fail on such a file, or convert without a gain.
-      if (stop && stop()) return;
-      notes.append({FormatMessageText(Texts.NotMeasured, input), false});
-      continue;
+    TMeasure m;
+    m.Input = CleanPathSlashes(list.GetNgFullFileName(row));
+    if (FControls.bAlbum()) {
+      m.Album = AlbumKey(m.Input, list.IsChapterRow(row));
+      FAlbumRows[m.Album] << row;
     }
-    TTrack t;
-    t.Input = input;
-    t.Album = FControls.bAlbum() ? AlbumKey(input, bChapter) : QString();
-    t.Meter = std::move(meter);
-    FTracks.insert(row, t);
-    if (FControls.bAlbum()) albums[t.Album].push_back(row);
+    FMeasures.insert(row, m);
+    FRows << row;
   }
+}
 
+void TLoudnessRun::StartMeasure(int row) {
+  TMeasure& m = FMeasures[row];
+  if (m.bStarted) return;
+  m.bStarted = true;
+  m.bDone = true;  // until a measurement is running
+  TVideoFileInfo info;
+  GetVideoFileInfo(m.Input, FFFmpeg, info, false);
+  TEncodingParams ep;
+  ep.fIn = m.Input;
+  TEncodingInputs in = *FEnc;
+  in.FileInfo = &info;
+  in.LoudnessGainDb = kNoGain;
+  GetEncodingParams(ep, in, false, row);
+  m.Tap = std::make_shared<TLoudnessTap>(ep.MeasureChannels, ep.MeasureRate, ep.MeasureLayout, kNormaliseMeasure);
+  if (!m.Tap->IsOk()) return;
+  const QStringList args = QStringList{QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"),
+                                       QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")} +
+                           ep.ArgsMeasureInput +
+                           LoudnessOutputArgs(ep.ArgsMeasure, ep.MeasureChannels, ep.MeasureRate, m.Tap->Path());
+  try {
+    m.ChildId = FGroup->Start(FFFmpeg, args, nullptr);
+    m.bDone = false;
+  } catch (const EOSError&) {
+    m.ChildId = 0;  // not measured: the job converts without a gain and says so
+  }
+}
+
+void TLoudnessRun::Measure(const QList<int>& rows) {
+  constexpr int kAtOnce = 2;
+  const auto pending = [&] {
+    for (const int r : rows)
+      if (!FMeasures[r].bDone) return true;
+    return false;
+  };
+  while (pending()) {
+    int running = 0;
+    for (auto it = FMeasures.begin(); it != FMeasures.end(); ++it)
+      if (it->bStarted && !it->bDone) ++running;
+    for (const int r : rows)
+      if (running < kAtOnce && !FMeasures[r].bStarted) {
+        StartMeasure(r);
+        if (!FMeasures[r].bDone) ++running;
+      }
+    if (FStop && FStop()) {
+      for (auto it = FMeasures.begin(); it != FMeasures.end(); ++it) {
+        if (it->bStarted && !it->bDone) FGroup->Kill(it->ChildId);
+        if (!it->bStarted) it->bStarted = it->bDone = true;
+      }
+    }
+    for (const TConsoleGroup::TExit& e : FGroup->Wait(50)) {
+      for (auto it = FMeasures.begin(); it != FMeasures.end(); ++it) {
+        if (it->ChildId != e.Id || it->bDone) continue;
+        std::unique_ptr<TLoudnessMeter> meter = it->Tap->Finish();
+        if (e.ExitCode == 0) it->Meter = std::move(meter);
+        it->Tap.reset();
+        it->bDone = true;
+      }
+    }
+    if (FIdle) FIdle();
+  }
+}
+
+void TLoudnessRun::Decide(const QList<int>& rows) {
   const double target = FControls.TargetLufs();
   const double ceiling = FControls.spedTruePeak;
-  QHash<QString, TLoudness> albumLoudness;
-  for (auto it = albums.begin(); it != albums.end(); ++it) {
+  TLoudness album;
+  if (FControls.bAlbum()) {
     std::vector<const TLoudnessMeter*> meters;
-    for (const int row : it.value()) meters.push_back(FTracks[row].Meter.get());
-    albumLoudness.insert(it.key(), AlbumLoudness(meters));
+    for (const int r : rows) meters.push_back(FMeasures[r].Meter.get());
+    album = AlbumLoudness(meters);
   }
-  for (auto it = FTracks.begin(); it != FTracks.end(); ++it) {
-    const TLoudness l = FControls.bAlbum() ? albumLoudness.value(it->Album) : it->Meter->Result();
+  for (const int r : rows) {
+    const TMeasure& m = FMeasures[r];
+    TNotes& notes = FNotes[r];
+    if (!m.Meter) {
+      notes.append({FormatMessageText(Texts.NotMeasured, m.Input), false});
+      FGains.insert(r, kNoGain);
+      continue;
+    }
+    const TLoudness l = FControls.bAlbum() ? album : m.Meter->Result();
     if (!l.bValid) {
-      notes.append({FormatMessageText(Texts.NoLoudness, it->Input), false});
+      notes.append({FormatMessageText(Texts.NoLoudness, m.Input), false});
+      FGains.insert(r, kNoGain);
       continue;
     }
     const TNormaliseGain g = NormaliseGain(l, target, ceiling);
-    FGains.insert(it.key(), g.GainDb);
-    if (g.bPeakLimited) notes.append({FormatMessageText(Texts.PeakLimited, it->Input, GainText(g.GainDb)), false});
+    FGains.insert(r, g.GainDb);
+    if (g.bPeakLimited) notes.append({FormatMessageText(Texts.PeakLimited, m.Input, GainText(g.GainDb)), false});
   }
-  FTracks.clear();
 }
 
-double TLoudnessRun::GainFor(int row) const { return FGains.value(row, kNoGain); }
+double TLoudnessRun::GainFor(int row, TNotes& notes) {
+  if (!FNormalise || !FMeasures.contains(row)) return kNoGain;
+  if (!FGains.contains(row)) {
+    const QList<int> rows = FControls.bAlbum() ? FAlbumRows.value(FMeasures[row].Album) : QList<int>{row};
+    Measure(rows);
+    if (FStop && FStop()) return kNoGain;
+    Decide(rows);
+    // The meters are no longer needed once the gains are decided.
+    for (const int r : rows) FMeasures[r].Meter.reset();
+  }
+  // The next row is measured while this one converts.
+  const qsizetype at = FRows.indexOf(row);
+  for (qsizetype i = at + 1; i >= 1 && i < FRows.size(); ++i)
+    if (!FMeasures[FRows[i]].bStarted) {
+      StartMeasure(FRows[i]);
+      break;
+    }
+  notes += FNotes.take(row);
+  return FGains.value(row, kNoGain);
+}
 
 std::shared_ptr<TLoudnessTap> TLoudnessRun::StartTap(const TEncodingParams& ep, QStringList& extraArgs) const {
   extraArgs.clear();
@@ -158,6 +239,9 @@ void TLoudnessRun::Committed(int row, const QString& output) {
 }
 
 void TLoudnessRun::FinishAlbums(TNotes& notes) {
+  // A measurement started ahead of a row that was never converted (an abort) ends here.
+  FGroup.reset();
+  FMeasures.clear();
   if (!FTags || FControls.Mode() != lmAlbumTags || !FFormat) return;
   QHash<QString, std::vector<int>> albums;
   // Only outputs that were written belong to the album: a failed file leaves it.

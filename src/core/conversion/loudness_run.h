@@ -4,7 +4,7 @@
 // before it is moved to its name, and after the last job each album's values go into all of
 // its outputs. Normalising: a decode-only pass measures the rows before they are encoded, and
 // each job gets one gain (one per album when asked), lowered to keep the true peak under the
-// ceiling. An album is the checked rows sharing the Album tag and the source folder; the
+// ceiling; the next row is measured while the current one converts. An album is the checked rows sharing the Album tag and the source folder; the
 // chapter rows of one file are one album.
 #include <QHash>
 #include <QList>
@@ -19,6 +19,7 @@
 
 namespace sonarvo {
 
+class TConsoleGroup;
 class TFileListModel;
 struct TEncodingInputs;
 struct TEncodingParams;
@@ -51,12 +52,15 @@ class TLoudnessRun {
   // The album a row belongs to.
   static QString AlbumKey(const QString& input, bool bChapter);
 
-  // Normalising: every checked row measured as it will be encoded (its time range, track,
-  // channels and volume), the gains decided. stop is asked between rows and ends the pass.
-  void MeasureRows(const TFileListModel& list, const TEncodingInputs& enc, const QString& ffmpeg,
-                   const std::function<bool()>& stop, TNotes& notes);
-  // The gain of a row's job in dB; NaN when it gets none.
-  double GainFor(int row) const;
+  // Normalising: the checked rows of the run and their albums. Each row is measured as it will
+  // be encoded (its time range, track, channels and volume) by a decode-only FFmpeg of its own;
+  // idle is called while a measurement is waited for, and stop ends the wait.
+  void PrepareRows(const TFileListModel& list, const TEncodingInputs& enc, const QString& ffmpeg,
+                   std::function<void()> idle, std::function<bool()> stop);
+  // The gain of a row's job in dB; NaN when it gets none. Waits for the row's measurement (all
+  // of its album's in album mode), then starts the next row's to run beside the job; the row's
+  // notes (no loudness, limited by its peaks, not measured) go to notes.
+  double GainFor(int row, TNotes& notes);
 
   // Tagging: the meter fed by the job's FFmpeg, and the arguments of that extra output (to
   // follow the job's own output); null and no arguments when nothing is tagged.
@@ -84,6 +88,31 @@ class TLoudnessRun {
   bool FNormalise = false;
   QHash<int, TTrack> FTracks;  // by row
   QHash<int, double> FGains;   // by row
+
+  // Normalising's measurements, by row.
+  struct TMeasure {
+    QString Input;
+    QString Album;
+    std::shared_ptr<TLoudnessTap> Tap;
+    int ChildId = 0;
+    bool bStarted = false;
+    bool bDone = false;
+    std::shared_ptr<TLoudnessMeter> Meter;  // null when it could not be measured
+  };
+  void StartMeasure(int row);
+  // Runs the rows' measurements, at most two at a time, until all have ended or stop says so.
+  void Measure(const QList<int>& rows);
+  void Decide(const QList<int>& rows);
+  QList<int> FRows;  // the checked rows in run order
+  QHash<int, TMeasure> FMeasures;
+  QHash<QString, QList<int>> FAlbumRows;
+  QHash<int, TNotes> FNotes;
+  std::shared_ptr<TConsoleGroup> FGroup;
+  const TFileListModel* FList = nullptr;
+  std::shared_ptr<TEncodingInputs> FEnc;
+  QString FFFmpeg;
+  std::function<void()> FIdle;
+  std::function<bool()> FStop;
 };
 
 }  // namespace sonarvo

@@ -71,7 +71,7 @@ bool TConversionRun::BuildJobParams(TRunJob& job, TRunContext& ctx) {
   job.Params.fOut = job.Output;
   TEncodingInputs enc = ctx.Enc;
   enc.FileInfo = &job.Info;
-  enc.LoudnessGainDb = Loudness.GainFor(job.Row);
+  enc.LoudnessGainDb = Loudness.GainFor(job.Row, job.LogEntries);
   GetEncodingParams(job.Params, enc, false, job.Row);
   ApplyCopyRemoval(job.Params, FControls, GetExt(true, FControls, job.Info));
   job.DurationSec = job.Params.DurationMs / 1000;
