@@ -47,7 +47,11 @@ void LoadListFile(const QString& fileName, QList<TListFileRec>& arr, bool bStrip
   arr.clear();
   const QFileInfo fi(fileName);
   if (fileName.isEmpty() || !fi.isFile() || fi.size() > kMaxListFileSize) return;
-  const TIniFile ini(fileName);
+  ListFileEntries(TIniFile(fileName), arr, bStrip);
+}
+
+void ListFileEntries(const TIniFile& ini, QList<TListFileRec>& arr, bool bStrip) {
+  arr.clear();
   for (const QString& section : ini.ReadSections()) {
     if (section.trimmed().isEmpty()) continue;
     QString value = ini.ReadString(section, kValueKey, QString()).trimmed();

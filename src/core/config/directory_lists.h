@@ -35,6 +35,9 @@ QString DirectoryCompareKey(const QString& dir, bool bTrim, bool bIgnoreCase);
 // Replaces arr by the entries of the file (missing or unreadable file: empty list). Entries
 // without a value are skipped; "Active" defaults to true.
 void LoadListFile(const QString& fileName, QList<TListFileRec>& arr, bool bStrip);
+class TIniFile;
+// LoadListFile on the text of a list file already read.
+void ListFileEntries(const TIniFile& ini, QList<TListFileRec>& arr, bool bStrip);
 // Writes the whole list; false when the file cannot be written. Entries whose directory holds
 // a line break cannot be stored in an INI line and are left out.
 bool SaveListFile(const QString& fileName, const QList<TListFileRec>& arr, bool bWriteEncodingLine,

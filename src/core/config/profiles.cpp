@@ -117,8 +117,11 @@ bool SaveProfile(const QString& fileName, const TEncoderControls& ec) {
 
 bool LoadProfile(const QString& fileName, TEncoderControls& ec) {
   if (!FileExists(fileName)) return false;
-  const TIniFile ini(fileName);
+  LoadProfileIni(TIniFile(fileName), ec);
+  return true;
+}
 
+void LoadProfileIni(const TIniFile& ini, TEncoderControls& ec) {
   // A missing key reads as the list's text, which is never one of the words: MP3. The
   // format's lists go in first, so that the keys below select in them.
   const QString format = ReadText(ini, kAudio, QStringLiteral("OutputFormat"), ec.cbOutputFormat.Text());
@@ -179,12 +182,17 @@ bool LoadProfile(const QString& fileName, TEncoderControls& ec) {
   }
   LoadLoudness(ini, ec.Loudness);
   FitEncoderControls(ec);
-  return true;
 }
 
 bool AP_AddProfile(const QString& fileName, QList<TProfileInfo>& arrProfiles) {
   if (!FileExists(fileName)) return false;
-  const TIniFile ini(fileName);
+  TProfileInfo p;
+  if (!ProfileInfoFromIni(TIniFile(fileName), fileName, p)) return false;
+  arrProfiles.append(p);
+  return true;
+}
+
+bool ProfileInfoFromIni(const TIniFile& ini, const QString& fileName, TProfileInfo& p) {
   const QString appVer = ReadText(ini, kMain, QStringLiteral("AppVer"), QString());
   const QString appName = ReadText(ini, kMain, QStringLiteral("AppName"), QString());
   if (appVer.compare(kProfileAppVer, Qt::CaseInsensitive) != 0 ||
@@ -192,7 +200,7 @@ bool AP_AddProfile(const QString& fileName, QList<TProfileInfo>& arrProfiles) {
     return false;
 
   const QFileInfo fi(fileName);
-  TProfileInfo p;
+  p = TProfileInfo{};
   p.ShortFileName = fi.fileName();
   p.FileName = fi.absoluteFilePath();
   p.DisplayName = ReadText(ini, kMain, QStringLiteral("DisplayName"), QString());
@@ -200,7 +208,6 @@ bool AP_AddProfile(const QString& fileName, QList<TProfileInfo>& arrProfiles) {
   p.SortIndex = SortIndexFromText(ReadText(ini, kMain, QStringLiteral("SortIndex"), QStringLiteral("-1")));
   p.BgColor = ColorTextToColor(ReadText(ini, kMain, QStringLiteral("BgColor"), QStringLiteral("#FFFFFF")));
   p.FontColor = ColorTextToColor(ReadText(ini, kMain, QStringLiteral("FontColor"), QStringLiteral("#FFFFFF")));
-  arrProfiles.append(p);
   return true;
 }
 

@@ -22,6 +22,10 @@ bool SaveProfile(const QString& fileName, const TEncoderControls& ec);
 // nothing when the file does not exist.
 bool LoadProfile(const QString& fileName, TEncoderControls& ec);
 
+class TIniFile;
+// LoadProfile on a profile's text already read.
+void LoadProfileIni(const TIniFile& ini, TEncoderControls& ec);
+
 // One entry of the profile list.
 struct TProfileInfo {
   QString ShortFileName;  // file name with extension, without directory
@@ -36,6 +40,9 @@ struct TProfileInfo {
 // Appends the profile in fileName when it is a profile of this program and format version
 // ("AppName" Sonarvo, "AppVer" 1.4, both without regard to case); true when appended.
 bool AP_AddProfile(const QString& fileName, QList<TProfileInfo>& arrProfiles);
+// The entry AP_AddProfile appends, from the text of fileName already read; false (p undefined)
+// when the text is no profile of this program and format version.
+bool ProfileInfoFromIni(const TIniFile& ini, const QString& fileName, TProfileInfo& p);
 
 // Sorts by SortIndex with the list's own quicksort (equal sort indexes end in the order this
 // exact algorithm gives, e.g. a, b, c become c, b, a).

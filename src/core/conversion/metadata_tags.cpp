@@ -3,8 +3,10 @@
 #include <taglib/apetag.h>
 #include <taglib/fileref.h>
 #include <taglib/id3v1tag.h>
+#include <taglib/id3v2framefactory.h>
 #include <taglib/id3v2tag.h>
 #include <taglib/mpegfile.h>
+#include <taglib/tiostream.h>
 #include <taglib/tpropertymap.h>
 
 #include <QFile>
@@ -45,23 +47,58 @@ bool HasVorbisComments(const QString& fileName) {
 
 QByteArray EncodedName(const QString& fileName) { return QFile::encodeName(fileName); }
 
-// Loads every tag kind present into one set; bLoaded tells whether any tag was found. With
-// pictures, the file's pictures are read from the same open file.
-TTagSet LoadTagSet(const QString& fileName, bool* bLoaded, TTagPictures* pictures = nullptr) {
+TTagSet MpegTagSet(TagLib::MPEG::File& f, bool* bLoaded, TTagPictures* pictures) {
   TTagSet set;
-  const QByteArray name = EncodedName(fileName);
-  if (IsMpegLike(fileName)) {
-    TagLib::MPEG::File f(name.constData(), false);
-    if (f.isOpen()) set = f.properties();
-    if (pictures && f.isOpen()) *pictures = ReadPictures(f);
-    if (bLoaded) *bLoaded = f.isOpen() && (f.hasID3v1Tag() || f.hasID3v2Tag() || f.hasAPETag());
-    return set;
-  }
-  TagLib::FileRef ref(name.constData(), false);
+  if (f.isOpen()) set = f.properties();
+  if (pictures && f.isOpen()) *pictures = ReadPictures(f);
+  if (bLoaded) *bLoaded = f.isOpen() && (f.hasID3v1Tag() || f.hasID3v2Tag() || f.hasAPETag());
+  return set;
+}
+
+TTagSet FileRefTagSet(const TagLib::FileRef& ref, bool* bLoaded, TTagPictures* pictures) {
+  TTagSet set;
   if (!ref.isNull() && ref.file()) set = ref.file()->properties();
   if (pictures && !ref.isNull() && ref.file()) *pictures = ReadPictures(*ref.file());
   if (bLoaded) *bLoaded = !set.isEmpty();
   return set;
+}
+
+// Loads every tag kind present into one set; bLoaded tells whether any tag was found. With
+// pictures, the file's pictures are read from the same open file.
+TTagSet LoadTagSet(const QString& fileName, bool* bLoaded, TTagPictures* pictures = nullptr) {
+  const QByteArray name = EncodedName(fileName);
+  if (IsMpegLike(fileName)) {
+    TagLib::MPEG::File f(name.constData(), false);
+    return MpegTagSet(f, bLoaded, pictures);
+  }
+  return FileRefTagSet(TagLib::FileRef(name.constData(), false), bLoaded, pictures);
+}
+
+// The same on a stream, chosen by the stream's name as a file would be by its own.
+TTagSet LoadTagSet(TagLib::IOStream& stream, bool* bLoaded, TTagPictures* pictures) {
+  if (IsMpegLike(QFile::decodeName(stream.name()))) {
+    TagLib::MPEG::File f(&stream, TagLib::ID3v2::FrameFactory::instance(), false);
+    return MpegTagSet(f, bLoaded, pictures);
+  }
+  return FileRefTagSet(TagLib::FileRef(&stream, false), bLoaded, pictures);
+}
+
+void FillTagRec(const TTagSet& set, TTagRec& rec) {
+  rec.Artist = First(set, "ARTIST");
+  rec.Album = First(set, "ALBUM");
+  rec.Title = First(set, "TITLE");
+  rec.Genre = First(set, "GENRE");
+  rec.Year = First(set, "DATE");
+  rec.Comment = First(set, "COMMENT");
+  // TRACKNUMBER may hold "n/m" (ID3v2 TRCK); a separate total wins when the file has one.
+  const QString track = First(set, "TRACKNUMBER");
+  const int slash = track.indexOf(QLatin1Char('/'));
+  rec.TrackNo = slash >= 0 ? track.left(slash).trimmed() : track.trimmed();
+  rec.TrackCount = slash >= 0 ? track.mid(slash + 1).trimmed() : QString();
+  for (const char* total : {"TRACKTOTAL", "TOTALTRACKS"})
+    if (!First(set, total).isEmpty()) rec.TrackCount = First(set, total);
+  rec.EncodedBy = First(set, "ENCODEDBY");
+  rec.EncoderSettings = First(set, "ENCODING");
 }
 
 // ID3v1 holds a track number only: "4/10" would not convert at all.
@@ -142,21 +179,16 @@ bool ReadTags(const QString& fileName, TTagRec& rec) {
   bool loaded = false;
   const TTagSet set = LoadTagSet(fileName, &loaded);
   if (!loaded) return false;
-  rec.Artist = First(set, "ARTIST");
-  rec.Album = First(set, "ALBUM");
-  rec.Title = First(set, "TITLE");
-  rec.Genre = First(set, "GENRE");
-  rec.Year = First(set, "DATE");
-  rec.Comment = First(set, "COMMENT");
-  // TRACKNUMBER may hold "n/m" (ID3v2 TRCK); a separate total wins when the file has one.
-  const QString track = First(set, "TRACKNUMBER");
-  const int slash = track.indexOf(QLatin1Char('/'));
-  rec.TrackNo = slash >= 0 ? track.left(slash).trimmed() : track.trimmed();
-  rec.TrackCount = slash >= 0 ? track.mid(slash + 1).trimmed() : QString();
-  for (const char* total : {"TRACKTOTAL", "TOTALTRACKS"})
-    if (!First(set, total).isEmpty()) rec.TrackCount = First(set, total);
-  rec.EncodedBy = First(set, "ENCODEDBY");
-  rec.EncoderSettings = First(set, "ENCODING");
+  FillTagRec(set, rec);
+  return true;
+}
+
+bool ReadTags(TagLib::IOStream& stream, TTagRec& rec, TTagPictures* pictures) {
+  ClearTagRec(rec);
+  bool loaded = false;
+  const TTagSet set = LoadTagSet(stream, &loaded, pictures);
+  if (!loaded) return false;
+  FillTagRec(set, rec);
   return true;
 }
 

@@ -7,6 +7,10 @@
 
 #include "conversion/tag_pictures.h"
 
+namespace TagLib {
+class IOStream;
+}
+
 namespace sonarvo {
 
 struct TTagRec {
@@ -36,6 +40,9 @@ void ClearTagRec(TTagRec& rec);
 // Clears rec, then fills it from every tag kind present in the file (when tags were found).
 // Returns true when the file had tags.
 bool ReadTags(const QString& fileName, TTagRec& rec);
+// The same on media held in a stream (bytes in memory), read as a file of the stream's name
+// would be; with pictures, also the pictures, as ReadTagPictures gives them.
+bool ReadTags(TagLib::IOStream& stream, TTagRec& rec, TTagPictures* pictures = nullptr);
 
 // Loads the source's tags and pictures and saves them into target as the given kind. The
 // pictures replace the target's: in ID3v2 for MPEG files (so not with ttID3v1 or ttAPEv2), in

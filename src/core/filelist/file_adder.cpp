@@ -227,6 +227,20 @@ void TFileAdder::AddChapterRows(int fileRow, const QString& path, const TVideoFi
   }
 }
 
+QString FileListEntryPath(QString line) {
+  if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+  const int slash = line.lastIndexOf(QLatin1Char('/'));
+  const QString name = line.mid(slash + 1);
+  QString dir = slash >= 0 ? line.left(slash) : QString();
+  // "/music/./a.wma" names /music/a.wma; "./a.wma" stays relative to the current directory.
+  const bool bRelativeDot = dir == QLatin1String(".");
+  if (dir.endsWith(QLatin1String("/.")) || bRelativeDot) dir.chop(1);
+  while (dir.endsWith(QLatin1Char('/'))) dir.chop(1);
+  if (!dir.isEmpty()) return dir + QLatin1Char('/') + name;
+  if (slash >= 0 && !bRelativeDot) return QLatin1Char('/') + name;  // a file in the root directory
+  return name;
+}
+
 bool TFileAdder::LoadFileList(const QString& lstFile, QString* errorText) {
   QFile f(lstFile);
   const QFileInfo fi(lstFile);
@@ -249,21 +263,7 @@ bool TFileAdder::LoadFileList(const QString& lstFile, QString* errorText) {
       Pending();
       if (Hooks.ScrollToLastRow) Hooks.ScrollToLastRow();
     }
-    QString line = lines[i];
-    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
-    const int slash = line.lastIndexOf(QLatin1Char('/'));
-    const QString name = line.mid(slash + 1);
-    QString dir = slash >= 0 ? line.left(slash) : QString();
-    // "/music/./a.wma" names /music/a.wma; "./a.wma" stays relative to the current directory.
-    const bool bRelativeDot = dir == QLatin1String(".");
-    if (dir.endsWith(QLatin1String("/.")) || bRelativeDot) dir.chop(1);
-    while (dir.endsWith(QLatin1Char('/'))) dir.chop(1);
-    QString full = name;
-    if (!dir.isEmpty())
-      full = dir + QLatin1Char('/') + name;
-    else if (slash >= 0 && !bRelativeDot)
-      full = QLatin1Char('/') + name;  // a file in the root directory
-    AddToList(full, true);
+    AddToList(FileListEntryPath(lines[i]), true);
   }
   return true;
 }

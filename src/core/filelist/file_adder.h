@@ -17,6 +17,10 @@ class TFileIcons;
 // A .lst list larger than this is refused rather than read whole into memory.
 constexpr qint64 MAX_FILE_LIST_SIZE = 16 * 1024 * 1024;
 
+// The file one line of a .lst list names (a trailing CR dropped, "dir/./name" read as
+// "dir/name", repeated slashes before the name dropped); empty for an empty line.
+QString FileListEntryPath(QString line);
+
 // The 77 media extensions accepted when every media file is allowed, in dialog order.
 const QStringList& AllMediaExtensions();
 // The Windows Media extensions accepted by default.

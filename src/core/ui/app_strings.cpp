@@ -22,7 +22,10 @@ void TAppStrings::SetEN() {
 void TAppStrings::LoadFromFile(const QString& fileName) {
   const QFileInfo fi(fileName);
   if (fileName.isEmpty() || !fi.isFile() || fi.size() > MAX_LANG_FILE_SIZE) return;
-  const TIniFile ini(fileName);
+  LoadFromIni(TIniFile(fileName));
+}
+
+void TAppStrings::LoadFromIni(const TIniFile& ini) {
   for (const TAppStringKey& k : AppStringKeys()) {
     if (!k.bTranslatable) continue;
     QString& field = k.Of(*this);

@@ -13,6 +13,8 @@
 
 namespace sonarvo {
 
+class TIniFile;
+
 // Field names are the names of the controls and messages they serve.
 struct TMainModuleStrings {
   // The loudness box of the Additional panel and the notes of a run about loudness.
@@ -119,6 +121,8 @@ class TAppStrings {
   // keeps the field's current value (so call SetEN first to fall back to English). A missing,
   // unreadable or oversized file changes nothing. The fields that are English only are never read.
   void LoadFromFile(const QString& fileName);
+  // The same from a language file's text already read.
+  void LoadFromIni(const TIniFile& ini);
 
   TMainModuleStrings Main;
   TErrorsModuleStrings Errors;

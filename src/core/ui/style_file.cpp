@@ -78,19 +78,25 @@ QString HtmlColor(TColor color) {
   return QStringLiteral("#%1").arg(rgb, 6, 16, QLatin1Char('0')).toUpper();
 }
 
-bool LoadStyleFile(const QString& fileName, TStyleData& style) {
-  const QFileInfo fi(fileName);
-  if (!fi.isFile() || fi.size() > kMaxStyleFileSize) return false;
-  const TIniFile ini(fileName);
+bool StyleFromIni(const TIniFile& ini, TStyleData& style) {
   const QString name = ini.ReadString(QStringLiteral("Style"), QStringLiteral("Name"), QString()).trimmed();
   if (name.isEmpty() || HasControlChars(name)) return false;
-
   TStyleData s;
   s.Name = name;
   s.Base = ini.ReadString(QStringLiteral("Style"), QStringLiteral("Base"), QString()).trimmed();
   if (s.Base.isEmpty() || HasControlChars(s.Base)) s.Base = DEFAULT_STYLE_BASE;
   s.Palette = ReadPalette(ini, QStringLiteral("Palette"));
   s.DisabledPalette = ReadPalette(ini, QStringLiteral("PaletteDisabled"));
+  style = s;
+  return true;
+}
+
+bool LoadStyleFile(const QString& fileName, TStyleData& style) {
+  const QFileInfo fi(fileName);
+  if (!fi.isFile() || fi.size() > kMaxStyleFileSize) return false;
+  const TIniFile ini(fileName);
+  TStyleData s;
+  if (!StyleFromIni(ini, s)) return false;
   const QString sheet = ini.ReadString(QStringLiteral("StyleSheet"), QStringLiteral("File"), QString());
   if (!sheet.trimmed().isEmpty()) s.StyleSheet = ReadStyleSheet(fileName, sheet);
   s.FileName = fi.absoluteFilePath();

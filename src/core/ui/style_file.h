@@ -37,6 +37,12 @@ QString CanonicalPaletteRole(const QString& role);
 bool ParseHtmlColor(const QString& text, TColor& color);
 QString HtmlColor(TColor color);  // "#RRGGBB"
 
+class TIniFile;
+
+// The name, base and palettes of a style file's text (no style sheet, no file name); false,
+// with style untouched, without a usable [Style] Name.
+bool StyleFromIni(const TIniFile& ini, TStyleData& style);
+
 // Reads a style file. False, with style untouched, when the file is missing, too large to be
 // a style file, or has no usable [Style] Name. Unknown roles and malformed colours are
 // skipped; a missing Base gives Fusion; a style sheet is read only from beside the file.

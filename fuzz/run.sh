@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Builds every libFuzzer target with clang, ASan and UBSan, then runs each for SECONDS on its
+# seed corpus (fuzz/corpus/<target>) and its regression inputs (fuzz/regressions/<target>),
+# and prints each target's executions, executions per second and peak memory.
+#
+#   fuzz/run.sh SECONDS [TARGET...]
+#
+# Environment: BUILD_DIR (default build-fuzz), PARALLEL (targets run at once, default 1),
+# NICE (default 19), FUZZ_ARGS (more libFuzzer options). New inputs go to a work corpus in the
+# build directory, never into the seeds; a failing input is kept there as <target>-crash-*
+# and the run ends non-zero.
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$here")
+seconds=${1:?usage: fuzz/run.sh SECONDS [TARGET...]}
+shift
+build=${BUILD_DIR:-$root/build-fuzz}
+parallel=${PARALLEL:-1}
+nice_level=${NICE:-19}
+
+targets=("$@")
+if [ ${#targets[@]} -eq 0 ]; then
+  mapfile -t targets < <(sed -n '/^set(SONARVO_FUZZ_TARGETS$/,/)/p' "$here/CMakeLists.txt" | tr ' ()' '\n\n\n' |
+                         grep '^fuzz_' | sort -u)
+fi
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  CC=${CC:-clang} CXX=${CXX:-clang++} cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DSONARVO_FUZZ=ON -DSONARVO_BUILD_GUI=OFF
+fi
+nice -n "$nice_level" cmake --build "$build" -j "${BUILD_JOBS:-2}" --target "${targets[@]}"
+
+work=$build/fuzz-work
+mkdir -p "$work"
+# The sanitizers' defaults are built into the targets (fuzz_options.cpp); ASAN_OPTIONS and
+# UBSAN_OPTIONS still override them.
+
+run_one() {
+  local t=$1 corpus=$work/$1/corpus
+  mkdir -p "$corpus"
+  local dirs=("$corpus")
+  for d in "$here/corpus/$t" "$here/regressions/$t"; do [ -d "$d" ] && dirs+=("$d"); done
+  local dict=()
+  [ -f "$here/$t.dict" ] && dict=(-dict="$here/$t.dict")
+  local start end rc=0
+  start=$(date +%s.%N)
+  # shellcheck disable=SC2086
+  nice -n "$nice_level" "$build/bin/$t" -max_total_time="$seconds" -print_final_stats=1 -timeout=120 \
+    -rss_limit_mb=1024 -artifact_prefix="$work/$t-" "${dict[@]}" ${FUZZ_ARGS:-} "${dirs[@]}" \
+    >"$work/$t.log" 2>&1 || rc=$?
+  end=$(date +%s.%N)
+  local execs rss
+  execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$work/$t.log" | tail -1)
+  rss=$(sed -n 's/^stat::peak_rss_mb: *//p' "$work/$t.log" | tail -1)
+  printf '%-22s %12s %10s %8s %s\n' "$t" "${execs:-?}" \
+    "$(awk -v n="${execs:-0}" -v a="$start" -v b="$end" 'BEGIN { printf "%.0f", n / (b - a) }')" "${rss:-?}" \
+    "$([ $rc -eq 0 ] && echo ok || echo "FAILED (see $work/$t.log)")"
+  return $rc
+}
+export -f run_one
+export here work build seconds nice_level
+
+printf '%-22s %12s %10s %8s %s\n' target execs exec/s rss_mb result
+status=0
+printf '%s\n' "${targets[@]}" | xargs -P "$parallel" -I{} bash -c 'run_one "$@"' _ {} || status=$?
+exit $status
