@@ -47,6 +47,8 @@ static void PrintHelp(QTextStream& out) {
          "  -SILENT[=0|1|2]      2: no error log on stderr\n"
          "  -JOBS=N              convert N files at once (1 to 16); 0 is Auto, one per processor, and\n"
          "                       the default unless ParallelJobs=N is set in Sonarvo.ini\n"
+         "  -NOSPLIT             never split one long file (WAV, FLAC) over the idle jobs; also\n"
+         "                       SplitLongFiles=0 in Sonarvo.ini\n"
          "  -FFMPEG=PATH  -FFPLAY=PATH  -MEDIAINFO=PATH  -TOOLS=DIR   tools to use\n"
          "  --save-script=FILE   write a shell script with the FFmpeg commands instead of converting\n"
          "  --shard=K/N          convert part K of N only: the K-th file of the list, then every N-th\n"

@@ -165,6 +165,7 @@ void InitAppParams(TAppParams& ap, const TAppLocations& locations) {
   ap.KeepFileDates = false;
   ap.DarkStyle = false;
   ap.ParallelJobs = 0;  // Auto
+  ap.SplitLongFiles = true;
   ap.NotifyRunEnd = true;
 }
 

@@ -44,6 +44,7 @@ struct TRunParams {
   bool bKeepTree = false;  // -KEEPTREE: outputs keep the folder structure below an added folder
   bool bJobsParam = false; // -JOBS=N was given: Jobs holds N (0 = Auto)
   int Jobs = 0;
+  bool bNoSplit = false;   // -NOSPLIT: a long file is never split over several processes
   bool bSaveHtml = true;  // no switch sets it and nothing reads it
   // -FORMAT=, -BITRATE= and -QUALITY= as given (empty: not given); applied over the profile
   // once every switch is read (ApplyEncoderSwitches).
@@ -89,6 +90,8 @@ struct TAppParams {
   bool KeepFileDates = false;
   // "Simultaneous conversions": 0 Auto (one per processor), else 1 to 16 jobs at once.
   int ParallelJobs = 0;
+  // A long file is encoded by the run's idle processes at once, in segments joined exactly.
+  bool SplitLongFiles = true;
   // A desktop notification when a run ends while the program is not in front.
   bool NotifyRunEnd = true;
   bool DarkStyle = false;

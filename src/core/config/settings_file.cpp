@@ -216,6 +216,8 @@ bool LoadSettingsFromIni(TAppParams& ap, TSettingsRecords& s, const QSize& scree
     const int jobs = ini.ReadInteger(M(), QStringLiteral("ParallelJobs"), ap.ParallelJobs);
     ap.ParallelJobs = std::clamp(jobs, 0, kMaxParallelJobs);
   }
+  // Settings written before the key existed split as the default does.
+  ap.SplitLongFiles = ini.ReadBool(M(), QStringLiteral("SplitLongFiles"), true);
   // Settings from before the notification existed get it, as a new installation does.
   ap.NotifyRunEnd = ini.ReadBool(M(), QStringLiteral("NotifyRunEnd"), true);
 
@@ -295,6 +297,7 @@ bool SaveSettingsToIni(const TAppParams& ap, const TSettingsRecords& s, bool bSt
   ini.WriteString(M(), QStringLiteral("AACTagsToWrite"), AACTagsToWriteToText(md.cbAACTagsToWrite));
   ini.WriteBool(M(), QStringLiteral("SplitChapters"), ap.SplitChapters);
   ini.WriteInteger(M(), QStringLiteral("ParallelJobs"), ap.ParallelJobs);
+  ini.WriteBool(M(), QStringLiteral("SplitLongFiles"), ap.SplitLongFiles);
   ini.WriteBool(M(), QStringLiteral("NotifyRunEnd"), ap.NotifyRunEnd);
   for (const TColumnInfo& col : s.Columns)
     if (col.Tag == 0 && !col.Name.isEmpty()) ini.WriteString(M(), col.Name, ngColumnInfoToIniStr(col));

@@ -56,9 +56,10 @@ int ParallelJobCount(const TAppParams& ap) {
 void TConversionRun::Abort() {
   if (bAbortRequested) return;
   if (bConverting) {
-    if (FGroup) {
+    // A split job's segments are asked like the jobs of a parallel run.
+    if (TConsoleGroup* group = FGroup ? FGroup : FSplitGroup) {
       // Every running FFmpeg is asked; no job starts after this.
-      for (const int id : FGroup->Ids()) FGroup->Send(id, QStringLiteral("q"));
+      for (const int id : group->Ids()) group->Send(id, QStringLiteral("q"));
     } else {
       SendToConsoleProcess(QStringLiteral("q"));
     }
@@ -80,14 +81,14 @@ void TConversionRun::CheckAbortTimer() {
 
 void TConversionRun::ForceEndIfRequested() {
   if (!bAbortForced) return;
-  if (FGroup) {
+  if (TConsoleGroup* group = FGroup ? FGroup : FSplitGroup) {
     // One last "q" to all, one wait, then the forced end of all that are left.
-    if (FForceEndDone || FGroup->Count() == 0) return;
+    if (FForceEndDone || group->Count() == 0) return;
     FForceEndDone = true;
     bool bSent = false;
-    for (const int id : FGroup->Ids()) bSent = FGroup->Send(id, QStringLiteral("q")) || bSent;
+    for (const int id : group->Ids()) bSent = group->Send(id, QStringLiteral("q")) || bSent;
     if (bSent) QThread::msleep(kForcedQuitWaitMs);
-    for (const int id : FGroup->Ids()) FGroup->Kill(id);
+    for (const int id : group->Ids()) group->Kill(id);
     return;
   }
   if (RunningProcess.ProcessId == 0) return;
@@ -187,6 +188,7 @@ TRunSummary TConversionRun::Execute() {
   FLogNumber = 0;
   FForceEndDone = false;
   FLog.Clear();
+  SplitJobs = 0;
   EncodingParams.StartOffsetMs = 0;
   FApp.KeepFileDates = FOutput.chKeepDates;
   FView.SetErrorWindowCaption(Texts.Errors);

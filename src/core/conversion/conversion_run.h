@@ -21,6 +21,7 @@
 #include "conversion/run_progress.h"
 #include "conversion/run_view.h"
 
+#include "conversion/split_plan.h"
 namespace sonarvo {
 
 class TFileListModel;
@@ -121,6 +122,10 @@ class TConversionRun {
   bool bRepaintPauses = true;
   int AbortTimeoutMs = 1000;
   // The desktop, music and documents folders for the output modes (XDG by default).
+  // A range at least this long is split over the run's idle processes (when the format allows
+  // and the SplitLongFiles setting and -NOSPLIT do not forbid it); tests lower it.
+  int64_t SplitMinRangeMs = SPLIT_MIN_RANGE_MS;
+  int SplitJobs = 0;  // jobs of this run encoded in segments (a fallback to one process not counted)
   QString DesktopDir, MusicDir, DocumentsDir;
   // "Shut down the computer" after a run; never called by tests.
   std::function<void()> OnShutdown;
@@ -198,9 +203,24 @@ class TConversionRun {
   // Parallel run pieces (parallel_run.cpp).
   void StartAnalysis(TRunJob& job, TRunContext& ctx);
   // false: invalid settings, the run ends early.
-  bool StartConversion(TRunJob& job, TRunContext& ctx, TRunSummary& summary);
+  // idleProcesses: processes of the run no other row will need, which the job may use for a split.
+  bool StartConversion(TRunJob& job, TRunContext& ctx, TRunSummary& summary, int idleProcesses = 0);
   void OnJobLine(TRunJob& job);
   void ShowRunningJobs(const QList<TRunJob*>& jobs, bool bNow);
+  // Split jobs (split_run.cpp). The plan of a job that may use this many processes; none when
+  // splitting is off or the job cannot be split.
+  TSplitPlan PlanJobSplit(const TRunJob& job, int processes) const;
+  // One job at a time: the job's segments, their join into job.Temp. false when the job is
+  // not split or a segment came out short: it then runs as one process.
+  bool ConvertSplit(TRunJob& job, const QString& ffmpeg, uint32_t& exitCode, QString& reason);
+  // Several jobs at once: the job's segments started in FGroup (true), or nothing (false).
+  bool StartSplitJob(TRunJob& job, const QString& ffmpeg, int processes);
+  // A split job's segments have all ended: its join (exitCode, reason and the job's console
+  // then tell FinishJob the outcome), or true when a short segment restarted it as one process.
+  bool FinishSplitJob(TRunJob& job, const QString& ffmpeg, uint32_t& exitCode, QString& reason);
+  // The processes a job just named may use beside its own: those that neither a running job
+  // nor a later row will need.
+  int IdleProcesses(const TRunJob& job, int busyProcesses) const;
 
   TFileListModel& FList;
   const TEncoderControls& FControls;
@@ -214,6 +234,7 @@ class TConversionRun {
   int FLogNumber = 0;                // "Error # n" of the last entry
   TConsoleGroup* FGroup = nullptr;   // the children of a parallel run while it goes on
   bool FForceEndDone = false;
+  TConsoleGroup* FSplitGroup = nullptr;  // a split job's segments in a run of one job at a time
   TRunProgressMeter FMeter;
   QElapsedTimer FRunClock;
   qint64 FLastProgressMs = -1;

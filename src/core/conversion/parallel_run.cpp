@@ -13,6 +13,7 @@
 #include "conversion/conversion_run.h"
 #include "conversion/ffmpeg_output.h"
 #include "conversion/run_job.h"
+#include "conversion/split_job.h"
 #include "filelist/file_list_model.h"
 #include "media/banner_parser.h"
 #include "platform/paths.h"
@@ -67,7 +68,7 @@ void TConversionRun::OnJobLine(TRunJob& job) {
   if (p.ElapsedSec > 0) FMeter.SetDone(job.Index, p.ElapsedSec * 1000);
 }
 
-bool TConversionRun::StartConversion(TRunJob& job, TRunContext& ctx, TRunSummary& summary) {
+bool TConversionRun::StartConversion(TRunJob& job, TRunContext& ctx, TRunSummary& summary, int idleProcesses) {
   FMeter.SetRunning(job.Index);
   FView.SetProgressInputFile(job.Input);
   FView.SetProgressOutputFile(job.Output);
@@ -85,6 +86,10 @@ bool TConversionRun::StartConversion(TRunJob& job, TRunContext& ctx, TRunSummary
     return true;
   }
   job.Console.clear();
+  if (idleProcesses > 0 && StartSplitJob(job, ctx.ffmpeg, idleProcesses + 1)) {
+    job.State = TRunJob::jsConverting;
+    return true;
+  }
   TRunJob* j = &job;
   try {
     job.ChildId = FGroup->Start(ctx.ffmpeg, args, &job.Console, [this, j](const QString&) { OnJobLine(*j); });
@@ -148,13 +153,15 @@ bool TConversionRun::RunParallel(TRunContext& ctx, TRunSummary& summary) {
   // Names in row order: a row is named once every row before it is, and when a slot is free.
   const auto startConversions = [&] {
     bool bStarted = false;
-    int converting = static_cast<int>(std::count_if(
-        active.begin(), active.end(), [](const auto& j) { return j->State == TRunJob::jsConverting; }));
+    // Processes, not jobs: a split job takes one per segment.
+    int converting = 0;
+    for (const auto& j : active)
+      if (j->State == TRunJob::jsConverting) converting += j->Split ? j->Split->Count() : 1;
     for (auto it = active.begin(); !bStop && it != active.end(); ++it) {
       TRunJob& job = **it;
       if (job.State == TRunJob::jsAnalysing) break;
       if (job.State != TRunJob::jsAnalysed) continue;
-      if (converting >= FSlots) break;
+      if (converting >= std::max(FSlots, ParallelJobs)) break;
       QString warning;
       const TNameOutcome named = NameJob(job, ctx, &reserved, warning);
       if (named == noWait) break;
@@ -164,10 +171,10 @@ bool TConversionRun::RunParallel(TRunContext& ctx, TRunSummary& summary) {
         job.State = TRunJob::jsDone;
         continue;
       }
-      if (named == noConvert && StartConversion(job, ctx, summary)) {
+      if (named == noConvert && StartConversion(job, ctx, summary, IdleProcesses(job, converting))) {
         if (job.State == TRunJob::jsConverting) {
           reserved.insert(job.Output);
-          ++converting;
+          converting += job.Split ? job.Split->Count() : 1;
         }
         continue;
       }
@@ -230,12 +237,16 @@ bool TConversionRun::RunParallel(TRunContext& ctx, TRunSummary& summary) {
 
       QList<std::pair<TRunJob*, uint32_t>> exited;
       for (const TConsoleGroup::TExit& e : group.Wait(kWaitMs)) {
-        const auto it = std::find_if(active.begin(), active.end(), [&](const auto& j) { return j->ChildId == e.Id; });
+        const auto it = std::find_if(active.begin(), active.end(), [&](const auto& j) {
+          return j->ChildId == e.Id || (j->Split && j->Split->Owns(e.Id));
+        });
         if (it == active.end()) continue;
         TRunJob& job = **it;  // (a job the run stopped before it was named only ends here)
         job.ChildId = 0;
         if (job.State == TRunJob::jsAnalysing) {
           CompleteVideoFileInfo(job.Console, job.Info, false);
+        // A split job ends with its last segment.
+        if (job.Split && (!job.Split->OnExit(e.Id, e.ExitCode) || !job.Split->Done())) continue;
           job.State = TRunJob::jsAnalysed;
         } else if (job.State == TRunJob::jsConverting) {
           job.State = TRunJob::jsFinishing;
@@ -253,8 +264,10 @@ bool TConversionRun::RunParallel(TRunContext& ctx, TRunSummary& summary) {
         } catch (const EOSError&) {
           startFailure = std::current_exception();
         }
-        for (const auto& [job, exitCode] : exited) {
-          ReportJob(*job, FinishJob(*job, job->Console, exitCode, true, QString()), summary);
+        for (auto [job, exitCode] : exited) {
+          QString reason;
+          if (job->Split && FinishSplitJob(*job, ctx.ffmpeg, exitCode, reason)) continue;
+          ReportJob(*job, FinishJob(*job, job->Console, exitCode, reason.isEmpty(), reason), summary);
           reserved.remove(job->Output);
           job->State = TRunJob::jsDone;
         }

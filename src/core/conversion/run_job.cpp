@@ -119,14 +119,15 @@ TConversionRun::TJobResult TConversionRun::ConvertJob(TRunJob& job, const QStrin
     if (!job.Temp.isEmpty()) {
       FJobFFmpegRuns = true;
       try {
-        exitCode = RunConsoleProcess(ffmpeg, args, &ConsoleOutput);
+        // A long range may be encoded in segments by the run's idle processes.
+        if (!ConvertSplit(job, ffmpeg, exitCode, reason)) exitCode = RunConsoleProcess(ffmpeg, args, &ConsoleOutput);
       } catch (const EOSError&) {
         FJobFFmpegRuns = false;
         QFile::remove(job.Temp);
         throw;
       }
       FJobFFmpegRuns = false;
-      bRan = true;
+      bRan = reason.isEmpty();  // a failed join has its own reason
     }
   }
   return FinishJob(job, ConsoleOutput, exitCode, bRan, reason);

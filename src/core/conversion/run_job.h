@@ -14,6 +14,8 @@
 
 namespace sonarvo {
 
+class TSplitJob;
+
 // One checked row from its analysis to its report.
 struct TRunJob {
   enum TState { jsWaiting, jsAnalysing, jsAnalysed, jsConverting, jsFinishing, jsDone };
@@ -34,6 +36,7 @@ struct TRunJob {
   QString Temp;         // the temporary output FFmpeg writes
   TConversionRun::TLogEntries LogEntries;  // not yet in the log
   std::shared_ptr<TLoudnessTap> Tap;       // the meter its FFmpeg feeds when tagging
+  std::shared_ptr<TSplitJob> Split;        // its segments, when idle processes encode it
 
   // A parallel run's own bookkeeping.
   TState State = jsWaiting;

@@ -92,6 +92,8 @@ QStringList ParseRunParams(const QStringList& args, TAppParams& ap, const TRunPa
       // applied before the loop
     } else if (exact({"-KEEPTREE"})) {
       rp.bKeepTree = true;
+    } else if (exact({"-NOSPLIT"})) {
+      rp.bNoSplit = true;
     } else if (prefix("-JOBS=")) {
       bool ok = false;
       const int n = ValueAfter(arg, 6).trimmed().toInt(&ok);

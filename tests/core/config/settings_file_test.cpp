@@ -157,7 +157,7 @@ TEST_F(SettingsFile, KeysAreWrittenInTheirFixedOrder) {
                          "DragAcceptDirectories", "StylesDir", "StyleName", "fpOutputExpanded", "fpProfileExpanded",
                          "fpAudioExpanded", "fpAdditionalExpanded", "fpTagExpanded", "TagSettings",
                          "TagAddEncoderInfo", "TagAutoNumbering", "MP3TagsToWrite", "AACTagsToWrite", "SplitChapters",
-                         "ParallelJobs", "colNo", "colFileName", "CloseAfterConversion", "Left", "Top", "Width", "Height"}));
+                         "ParallelJobs", "SplitLongFiles", "NotifyRunEnd", "colNo", "colFileName", "CloseAfterConversion", "Left", "Top", "Width", "Height"}));
   EXPECT_TRUE(IniText().contains("[PROGRESS]"));
 
   // Without a style catalogue the style name is left as the file has it.
@@ -263,6 +263,28 @@ TEST_F(SettingsFile, ParallelJobsIsAutoOrOneToSixteen) {
   TSettingsRecords s;
   ASSERT_TRUE(LoadSettingsFromIni(ap, s, kScreen));
   EXPECT_EQ(ap.ParallelJobs, 3);
+}
+
+TEST_F(SettingsFile, SplitLongFilesIsOnUnlessSwitchedOff) {
+  const struct {
+    const char* line;
+    bool expected;
+  } cases[] = {{"", true}, {"SplitLongFiles=0\n", false}, {"SplitLongFiles=1\n", true}};
+  for (const auto& c : cases) {
+    WriteIni(QByteArray("[MAIN]\n") + c.line);
+    TAppParams ap;
+    InitAppParams(ap, FDir.path());
+    TSettingsRecords s;
+    ASSERT_TRUE(LoadSettingsFromIni(ap, s, kScreen));
+    EXPECT_EQ(ap.SplitLongFiles, c.expected) << c.line;
+  }
+  FAp.SplitLongFiles = false;
+  ASSERT_TRUE(SaveSettingsToIni(FAp, Columns3(), true));
+  TAppParams ap;
+  InitAppParams(ap, FDir.path());
+  TSettingsRecords s;
+  ASSERT_TRUE(LoadSettingsFromIni(ap, s, kScreen));
+  EXPECT_FALSE(ap.SplitLongFiles);
 }
 
 TEST_F(SettingsFile, LeftIsResetOnlyBeyondOneScreenWidth) {

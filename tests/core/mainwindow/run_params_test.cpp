@@ -169,6 +169,17 @@ TEST_F(RunParams, JobsIsAutoOrOneToSixteen) {
   }
 }
 
+TEST_F(RunParams, NoSplitInAnyLetterCase) {
+  for (const QStringList& args : {QStringList{"-NOSPLIT"}, QStringList{"-nosplit"}, QStringList{"-JOBS=4", "-NoSplit"}}) {
+    ap.RunParams = TRunParams{};
+    EXPECT_TRUE(Parse(args).isEmpty());
+    EXPECT_TRUE(ap.RunParams.bNoSplit) << args.join(' ').toStdString();
+  }
+  ap.RunParams = TRunParams{};
+  Parse({"-JOBS=4"});
+  EXPECT_FALSE(ap.RunParams.bNoSplit);
+}
+
 TEST_F(RunParams, TildeInAValueIsTheHomeFolder) {
   const QString home = QDir::homePath();
   const struct {

@@ -1,0 +1,463 @@
+#include "conversion/segment_join.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QList>
+#include <array>
+#include <cstring>
+
+namespace sonarvo {
+
+namespace {
+
+constexpr qint64 kCopyBlock = 1 << 20;
+
+uint32_t Le32(const char* p) {
+  return static_cast<uint32_t>(static_cast<uint8_t>(p[0])) | static_cast<uint32_t>(static_cast<uint8_t>(p[1])) << 8 |
+         static_cast<uint32_t>(static_cast<uint8_t>(p[2])) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(p[3])) << 24;
+}
+
+void PutLe32(char* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
+}
+
+uint64_t Be(const uint8_t* p, int n) {
+  uint64_t v = 0;
+  for (int i = 0; i < n; ++i) v = v << 8 | p[i];
+  return v;
+}
+
+void PutBe(uint8_t* p, int n, uint64_t v) {
+  for (int i = n - 1; i >= 0; --i, v >>= 8) p[i] = static_cast<uint8_t>(v & 0xFF);
+}
+
+bool Fail(QString* errorText, const QString& text) {
+  if (errorText) *errorText = text;
+  return false;
+}
+
+// Where a WAV's samples are: the bytes before them (RIFF header, fmt and other chunks) and
+// their length.
+struct TWavLayout {
+  QByteArray Header;  // up to and including the data chunk's size field
+  QByteArray Format;  // the fmt chunk's body
+  qint64 DataSize = -1;
+};
+
+bool ReadWavLayout(QFile& f, TWavLayout& w) {
+  const QByteArray head = f.read(12);
+  if (head.size() != 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE") return false;
+  w.Header = head;
+  const qint64 fileSize = f.size();
+  for (;;) {
+    const QByteArray ch = f.read(8);
+    if (ch.size() != 8) return false;
+    const uint32_t size = Le32(ch.constData() + 4);
+    w.Header += ch;
+    if (ch.startsWith("data")) {
+      const qint64 rest = fileSize - f.pos();
+      // A size FFmpeg could not fill in (an unseekable output) runs to the end of the file.
+      w.DataSize = size == 0xFFFFFFFFu || size > rest ? rest : size;
+      return !w.Format.isEmpty();
+    }
+    const qint64 padded = size + (size & 1);
+    const QByteArray body = f.read(padded);
+    if (body.size() != padded) return false;
+    if (ch.startsWith("fmt ")) w.Format = body.left(size);
+    w.Header += body;
+  }
+}
+
+int WavFrameBytes(const QByteArray& fmt) {
+  if (fmt.size() < 16) return 0;
+  return static_cast<uint8_t>(fmt[12]) | static_cast<uint8_t>(fmt[13]) << 8;  // block align
+}
+
+bool CopyBytes(QFile& from, QFile& to, qint64 count, QCryptographicHash* hash = nullptr) {
+  QByteArray buf;
+  while (count > 0) {
+    buf = from.read(std::min(count, kCopyBlock));
+    if (buf.isEmpty()) return false;
+    if (hash) hash->addData(buf);
+    if (to.write(buf) != buf.size()) return false;
+    count -= buf.size();
+  }
+  return true;
+}
+
+// --- FLAC ---
+
+constexpr int kStreamInfo = 0, kSeekTable = 3;
+constexpr int kSeekPointBytes = 18;
+constexpr int kSeekIntervalSec = 10;
+
+const std::array<uint8_t, 256>& Crc8Table() {
+  static const std::array<uint8_t, 256> t = [] {
+    std::array<uint8_t, 256> r{};
+    for (int i = 0; i < 256; ++i) {
+      uint8_t c = static_cast<uint8_t>(i);
+      for (int b = 0; b < 8; ++b) c = static_cast<uint8_t>((c & 0x80) ? (c << 1) ^ 0x07 : c << 1);
+      r[static_cast<size_t>(i)] = c;
+    }
+    return r;
+  }();
+  return t;
+}
+
+const std::array<uint16_t, 256>& Crc16Table() {
+  static const std::array<uint16_t, 256> t = [] {
+    std::array<uint16_t, 256> r{};
+    for (int i = 0; i < 256; ++i) {
+      uint16_t c = static_cast<uint16_t>(i << 8);
+      for (int b = 0; b < 8; ++b) c = static_cast<uint16_t>((c & 0x8000) ? (c << 1) ^ 0x8005 : c << 1);
+      r[static_cast<size_t>(i)] = c;
+    }
+    return r;
+  }();
+  return t;
+}
+
+uint8_t Crc8(const uint8_t* p, size_t n) {
+  uint8_t c = 0;
+  for (size_t i = 0; i < n; ++i) c = Crc8Table()[c ^ p[i]];
+  return c;
+}
+
+uint16_t Crc16Step(uint16_t c, uint8_t b) { return static_cast<uint16_t>((c << 8) ^ Crc16Table()[(c >> 8) ^ b]); }
+
+uint16_t Crc16(const uint8_t* p, size_t n, uint16_t c = 0) {
+  for (size_t i = 0; i < n; ++i) c = Crc16Step(c, p[i]);
+  return c;
+}
+
+// The frame header's coded number: 1 to 6 bytes of UTF-8.
+int CodedLength(uint8_t lead) {
+  if (lead < 0x80) return 1;
+  for (int n = 2; n <= 7; ++n)
+    if ((lead & (0xFF << (7 - n)) & 0xFF) == ((0xFF << (8 - n)) & 0xFF)) return n;
+  return 0;
+}
+
+QByteArray CodeNumber(uint64_t v) {
+  QByteArray r;
+  if (v < 0x80) {
+    r.append(static_cast<char>(v));
+    return r;
+  }
+  int n = 2;
+  while (n < 7 && v >= (uint64_t{1} << (5 * n + 1))) ++n;
+  r.resize(n);
+  for (int i = n - 1; i > 0; --i, v >>= 6) r[i] = static_cast<char>(0x80 | (v & 0x3F));
+  r[0] = static_cast<char>(((0xFF << (8 - n)) & 0xFF) | v);
+  return r;
+}
+
+uint64_t DecodeNumber(const uint8_t* p, int n) {
+  if (n == 1) return p[0];
+  uint64_t v = p[0] & (0xFF >> (n + 1));
+  for (int i = 1; i < n; ++i) v = v << 6 | (p[i] & 0x3F);
+  return v;
+}
+
+// The header's length up to its CRC-8 (exclusive), or 0 when bytes is no fixed-block frame header.
+int HeaderLength(const uint8_t* p, qsizetype avail) {
+  if (avail < 6 || p[0] != 0xFF || p[1] != 0xF8) return 0;
+  const int bs = p[2] >> 4, sr = p[2] & 0x0F;
+  if (bs == 0 || sr == 15 || (p[3] & 1)) return 0;
+  const int coded = CodedLength(p[4]);
+  if (coded == 0 || coded > 6) return 0;
+  int n = 4 + coded + (bs == 6 ? 1 : bs == 7 ? 2 : 0) + (sr == 12 ? 1 : (sr == 13 || sr == 14) ? 2 : 0);
+  if (avail < n + 1 || Crc8(p, static_cast<size_t>(n)) != p[n]) return 0;
+  return n;
+}
+
+struct TFlacFile {
+  QByteArray StreamInfo;  // 34 bytes
+  QList<QByteArray> Blocks;  // other metadata blocks (type byte without the last flag, then the body)
+  qint64 FramesAt = 0;
+  int BlockSize = 0;
+  int64_t Samples = 0;
+  int Channels = 0, Bits = 0;
+};
+
+bool ReadFlacHead(QFile& f, TFlacFile& h) {
+  if (f.read(4) != "fLaC") return false;
+  for (;;) {
+    const QByteArray bh = f.read(4);
+    if (bh.size() != 4) return false;
+    const auto* b = reinterpret_cast<const uint8_t*>(bh.constData());
+    const int type = b[0] & 0x7F;
+    const qint64 len = static_cast<qint64>(Be(b + 1, 3));
+    const QByteArray body = f.read(len);
+    if (body.size() != len) return false;
+    if (type == kStreamInfo) {
+      if (len != 34) return false;
+      h.StreamInfo = body;
+    } else if (type != kSeekTable) {
+      h.Blocks << QByteArray(1, static_cast<char>(type)) + body;
+    }
+    if (b[0] & 0x80) break;
+  }
+  if (h.StreamInfo.size() != 34) return false;
+  const auto* s = reinterpret_cast<const uint8_t*>(h.StreamInfo.constData());
+  const int minBs = static_cast<int>(Be(s, 2)), maxBs = static_cast<int>(Be(s + 2, 2));
+  if (minBs != maxBs || minBs == 0) return false;  // a fixed block size: frames are numbered
+  h.BlockSize = minBs;
+  const uint64_t packed = Be(s + 10, 8);
+  h.Channels = static_cast<int>((packed >> 41) & 0x7) + 1;
+  h.Bits = static_cast<int>((packed >> 36) & 0x1F) + 1;
+  h.Samples = static_cast<int64_t>(packed & ((uint64_t{1} << 36) - 1));
+  h.FramesAt = f.pos();
+  return true;
+}
+
+// Reads a segment's frames one by one. A frame ends where the next valid header begins and the
+// CRC-16 of the bytes before it comes out 0 (the frame's own CRC included), or at the end.
+class TFrameReader {
+ public:
+  explicit TFrameReader(QFile& f) : FFile(f) {}
+  // The next frame in frame; false at the end or on a damaged stream (bDamaged).
+  bool Next(QByteArray& frame) {
+    Fill(kLookAhead);
+    if (FBuf.size() == FPos) return false;
+    if (HeaderLength(Data(), FBuf.size() - FPos) == 0) {
+      bDamaged = true;
+      return false;
+    }
+    uint16_t crc = 0;
+    for (qsizetype off = 0;; ++off) {
+      if (FPos + off + kLookAhead > FBuf.size()) Fill(off + kCopyBlock);
+      const qsizetype avail = FBuf.size() - FPos;
+      const uint8_t* p = Data();
+      if (off >= avail) {
+        // The last frame runs to the end of the file.
+        if (crc != 0 || off < 8) {
+          bDamaged = true;
+          return false;
+        }
+        frame = FBuf.mid(FPos, off);
+        FPos += off;
+        return true;
+      }
+      if (p[off] == 0xFF && crc == 0 && off >= 8 && HeaderLength(p + off, avail - off) > 0) {
+        frame = FBuf.mid(FPos, off);
+        FPos += off;
+        return true;
+      }
+      crc = Crc16Step(crc, p[off]);
+    }
+  }
+  bool bDamaged = false;
+
+ private:
+  static constexpr qsizetype kLookAhead = 24;  // more than the longest frame header
+  const uint8_t* Data() const { return reinterpret_cast<const uint8_t*>(FBuf.constData()) + FPos; }
+  // At least want bytes from FPos in the buffer, as far as the file has them. The consumed part
+  // is dropped once it is large, so that a frame costs no move of the whole buffer.
+  void Fill(qsizetype want) {
+    if (FPos > kCopyBlock) {
+      FBuf.remove(0, FPos);
+      FPos = 0;
+    }
+    while (FBuf.size() - FPos < want) {
+      const QByteArray more = FFile.read(kCopyBlock);
+      if (more.isEmpty()) break;
+      FBuf += more;
+    }
+  }
+  QFile& FFile;
+  QByteArray FBuf;
+  qsizetype FPos = 0;
+};
+
+}  // namespace
+
+int64_t WavSampleCount(const QString& path) {
+  QFile f(path);
+  TWavLayout w;
+  if (!f.open(QIODevice::ReadOnly) || !ReadWavLayout(f, w)) return -1;
+  const int frame = WavFrameBytes(w.Format);
+  return frame > 0 ? w.DataSize / frame : -1;
+}
+
+int64_t FlacSampleCount(const QString& path) {
+  QFile f(path);
+  TFlacFile h;
+  if (!f.open(QIODevice::ReadOnly) || !ReadFlacHead(f, h)) return -1;
+  return h.Samples;
+}
+
+bool JoinWavSegments(const QStringList& segments, const QString& output, QString* errorText) {
+  if (segments.isEmpty()) return Fail(errorText, QStringLiteral("no segments"));
+  QList<TWavLayout> layouts;
+  qint64 total = 0;
+  for (const QString& s : segments) {
+    QFile f(s);
+    TWavLayout w;
+    if (!f.open(QIODevice::ReadOnly) || !ReadWavLayout(f, w)) return Fail(errorText, s + QStringLiteral(": not a WAV file"));
+    if (!layouts.isEmpty() && w.Format != layouts.first().Format)
+      return Fail(errorText, s + QStringLiteral(": another sample format"));
+    total += w.DataSize;
+    layouts << w;
+  }
+  QByteArray header = layouts.first().Header;
+  const qint64 fileSize = header.size() + total + (total & 1);
+  if (fileSize - 8 > 0xFFFFFFFFLL) return Fail(errorText, QStringLiteral("too large for a RIFF file"));
+  PutLe32(header.data() + 4, static_cast<uint32_t>(fileSize - 8));
+  PutLe32(header.data() + header.size() - 4, static_cast<uint32_t>(total));
+
+  QFile out(output);
+  bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(header) == header.size();
+  for (qsizetype i = 0; ok && i < segments.size(); ++i) {
+    QFile in(segments[i]);
+    ok = in.open(QIODevice::ReadOnly) && in.seek(layouts[i].Header.size()) &&
+         CopyBytes(in, out, layouts[i].DataSize);
+  }
+  if (ok && (total & 1)) ok = out.write(QByteArray(1, '\0')) == 1;
+  ok = ok && out.flush();
+  const QString why = out.errorString();
+  out.close();
+  if (!ok) {
+    QFile::remove(output);
+    return Fail(errorText, why);
+  }
+  return true;
+}
+
+bool JoinFlacSegments(const QStringList& segments, const QStringList& rawPcm, const QString& output,
+                      QString* errorText) {
+  if (segments.isEmpty() || rawPcm.size() != segments.size()) return Fail(errorText, QStringLiteral("no segments"));
+  QList<TFlacFile> heads;
+  int64_t total = 0;
+  for (qsizetype i = 0; i < segments.size(); ++i) {
+    QFile f(segments[i]);
+    TFlacFile h;
+    if (!f.open(QIODevice::ReadOnly) || !ReadFlacHead(f, h))
+      return Fail(errorText, segments[i] + QStringLiteral(": not a FLAC stream of fixed blocks"));
+    if (!heads.isEmpty()) {
+      const TFlacFile& first = heads.first();
+      if (h.BlockSize != first.BlockSize || h.Channels != first.Channels || h.Bits != first.Bits ||
+          h.StreamInfo.mid(10, 3) != first.StreamInfo.mid(10, 3))
+        return Fail(errorText, segments[i] + QStringLiteral(": another stream format"));
+    }
+    // A short block may only end the stream.
+    if (i + 1 < segments.size() && h.Samples % h.BlockSize != 0)
+      return Fail(errorText, segments[i] + QStringLiteral(": does not end on a whole block"));
+    const qint64 rawSize = h.Samples * h.Channels * ((h.Bits + 7) / 8);
+    if (QFile(rawPcm[i]).size() != rawSize) return Fail(errorText, rawPcm[i] + QStringLiteral(": wrong length"));
+    total += h.Samples;
+    heads << h;
+  }
+  const TFlacFile& first = heads.first();
+  const int64_t rate = static_cast<int64_t>(Be(reinterpret_cast<const uint8_t*>(first.StreamInfo.constData()) + 10, 3) >> 4);
+  if (rate <= 0 || total >= (int64_t{1} << 36)) return Fail(errorText, QStringLiteral("unsupported stream"));
+
+  // The seek table's size is fixed before the frames are written: one point per interval.
+  const int64_t interval = rate * kSeekIntervalSec;
+  const int points = static_cast<int>((total + interval - 1) / interval);
+  QByteArray seekTable(points * kSeekPointBytes, '\0');
+
+  QCryptographicHash md5(QCryptographicHash::Md5);
+  for (const QString& r : rawPcm) {
+    QFile f(r);
+    if (!f.open(QIODevice::ReadOnly)) return Fail(errorText, r + QStringLiteral(": ") + f.errorString());
+    QByteArray buf;
+    while (!(buf = f.read(kCopyBlock)).isEmpty()) md5.addData(buf);
+  }
+
+  QByteArray meta;
+  const auto addBlock = [&meta](int type, const QByteArray& body, bool bLast) {
+    uint8_t h[4];
+    h[0] = static_cast<uint8_t>(type | (bLast ? 0x80 : 0));
+    PutBe(h + 1, 3, static_cast<uint64_t>(body.size()));
+    meta.append(reinterpret_cast<const char*>(h), 4);
+    meta.append(body);
+  };
+  QByteArray streamInfo = first.StreamInfo;
+  addBlock(kStreamInfo, streamInfo, false);
+  const qsizetype streamInfoAt = 4 + 4;
+  addBlock(kSeekTable, seekTable, first.Blocks.isEmpty());
+  const qsizetype seekTableAt = meta.size() - seekTable.size() + 4;
+  for (qsizetype i = 0; i < first.Blocks.size(); ++i)
+    addBlock(static_cast<uint8_t>(first.Blocks[i][0]), first.Blocks[i].mid(1), i + 1 == first.Blocks.size());
+  meta.prepend("fLaC");
+
+  QFile out(output);
+  bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(meta) == meta.size();
+  QString why;
+  uint64_t frameNo = 0;
+  qint64 frameBytes = 0;  // from the first frame
+  uint32_t minFrame = UINT32_MAX, maxFrame = 0;
+  int nextPoint = 0;
+  QByteArray frame;
+  for (qsizetype i = 0; ok && i < segments.size(); ++i) {
+    QFile in(segments[i]);
+    ok = in.open(QIODevice::ReadOnly) && in.seek(heads[i].FramesAt);
+    if (!ok) break;
+    TFrameReader reader(in);
+    const int64_t frames = (heads[i].Samples + first.BlockSize - 1) / first.BlockSize;
+    for (int64_t n = 0; ok && n < frames; ++n, ++frameNo) {
+      if (!reader.Next(frame)) {
+        why = segments[i] + QStringLiteral(": damaged frame");
+        ok = false;
+        break;
+      }
+      const auto* p = reinterpret_cast<const uint8_t*>(frame.constData());
+      const int hl = HeaderLength(p, frame.size());
+      const int coded = CodedLength(p[4]);
+      if (DecodeNumber(p + 4, coded) != static_cast<uint64_t>(n)) {
+        why = segments[i] + QStringLiteral(": frames out of order");
+        ok = false;
+        break;
+      }
+      QByteArray header = frame.left(4) + CodeNumber(frameNo) + frame.mid(4 + coded, hl - 4 - coded);
+      header.append(static_cast<char>(Crc8(reinterpret_cast<const uint8_t*>(header.constData()), header.size())));
+      const QByteArray body = frame.mid(hl + 1, frame.size() - hl - 3);
+      QByteArray rewritten = header + body;
+      const uint16_t crc = Crc16(reinterpret_cast<const uint8_t*>(rewritten.constData()), rewritten.size());
+      rewritten.append(static_cast<char>(crc >> 8));
+      rewritten.append(static_cast<char>(crc & 0xFF));
+
+      const int64_t firstSample = static_cast<int64_t>(frameNo) * first.BlockSize;
+      while (nextPoint < points && nextPoint * interval < firstSample + first.BlockSize) {
+        auto* sp = reinterpret_cast<uint8_t*>(seekTable.data()) + nextPoint * kSeekPointBytes;
+        PutBe(sp, 8, static_cast<uint64_t>(firstSample));
+        PutBe(sp + 8, 8, static_cast<uint64_t>(frameBytes));
+        PutBe(sp + 16, 2, static_cast<uint64_t>(std::min<int64_t>(first.BlockSize, total - firstSample)));
+        ++nextPoint;
+      }
+      minFrame = std::min<uint32_t>(minFrame, static_cast<uint32_t>(rewritten.size()));
+      maxFrame = std::max<uint32_t>(maxFrame, static_cast<uint32_t>(rewritten.size()));
+      frameBytes += rewritten.size();
+      ok = out.write(rewritten) == rewritten.size();
+    }
+  }
+  if (ok) {
+    // Points that found no frame of their own (none should) are placeholders.
+    for (int k = nextPoint; k < points; ++k) {
+      auto* sp = reinterpret_cast<uint8_t*>(seekTable.data()) + k * kSeekPointBytes;
+      std::memset(sp, 0, kSeekPointBytes);
+      PutBe(sp, 8, UINT64_MAX);
+    }
+    auto* s = reinterpret_cast<uint8_t*>(streamInfo.data());
+    PutBe(s + 4, 3, minFrame);
+    PutBe(s + 7, 3, maxFrame);
+    uint64_t packed = Be(s + 10, 8);
+    packed = (packed & ~((uint64_t{1} << 36) - 1)) | static_cast<uint64_t>(total);
+    PutBe(s + 10, 8, packed);
+    const QByteArray digest = md5.result();
+    std::memcpy(s + 18, digest.constData(), 16);
+    meta.replace(streamInfoAt, streamInfo.size(), streamInfo);
+    meta.replace(seekTableAt, seekTable.size(), seekTable);
+    ok = out.seek(0) && out.write(meta) == meta.size() && out.flush();
+  }
+  if (why.isEmpty()) why = out.errorString();
+  out.close();
+  if (!ok) {
+    QFile::remove(output);
+    return Fail(errorText, why);
+  }
+  return true;
+}
+
+}  // namespace sonarvo

@@ -1,0 +1,146 @@
+#include "conversion/split_job.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include "conversion/console_group.h"
+#include "conversion/ffmpeg_output.h"
+#include "conversion/output_files.h"
+#include "conversion/segment_join.h"
+
+namespace sonarvo {
+
+namespace {
+
+// A last segment this much shorter than the analysed duration says that the duration was wrong
+// (or the decode ended early): the plan no longer matches the file.
+int64_t ShortfallAllowed(int64_t samples, int rate) { return rate + samples / 100; }
+
+}  // namespace
+
+bool TSplitJob::Start(TConsoleGroup& group, const QString& ffmpeg, const QString& output,
+                      std::function<void()> onLine, QString& reason) {
+  const QFileInfo fi(output);
+  const QString base = fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName();
+  // Fixed size from here on: the group writes into each segment's lines.
+  FSegments.resize(FPlan.Segments.size());
+  for (qsizetype k = 0; k < FSegments.size(); ++k) {
+    TSegment& s = FSegments[k];
+    s.File = ReserveTempOutput(base + QStringLiteral(".seg%1.").arg(k + 1) + fi.suffix(), &reason);
+    if (s.File.isEmpty()) break;
+    if (FPlan.bRawCopy) {
+      s.Raw = ReserveTempOutput(base + QStringLiteral(".seg%1.pcm").arg(k + 1), &reason);
+      if (s.Raw.isEmpty()) break;
+    }
+  }
+  if (!reason.isEmpty()) {
+    RemoveFiles();
+    return false;
+  }
+  try {
+    for (qsizetype k = 0; k < FSegments.size(); ++k) {
+      TSegment& s = FSegments[k];
+      TSegment* sp = &s;
+      s.Id = group.Start(ffmpeg, SegmentArgs(FPlan, static_cast<int>(k), s.File, s.Raw), &s.Lines,
+                         [sp, onLine](const QString&) {
+                           const TFFmpegProgress p = ParseFFmpegProgress(sp->Lines, 0);
+                           if (!p.bFrozen && p.ElapsedSec > 0) sp->DoneMs = p.ElapsedSec * 1000;
+                           if (onLine) onLine();
+                         });
+    }
+  } catch (...) {
+    for (const TSegment& s : FSegments)
+      if (s.Id > 0 && group.IsRunning(s.Id)) group.Kill(s.Id);
+    while (true) {
+      bool bAny = false;
+      for (const TSegment& s : FSegments) bAny = bAny || (s.Id > 0 && group.IsRunning(s.Id));
+      if (!bAny) break;
+      group.Wait(50);
+    }
+    RemoveFiles();
+    throw;
+  }
+  return true;
+}
+
+bool TSplitJob::Owns(int id) const {
+  for (const TSegment& s : FSegments)
+    if (s.Id == id && id > 0) return true;
+  return false;
+}
+
+bool TSplitJob::OnExit(int id, uint32_t exitCode) {
+  for (TSegment& s : FSegments) {
+    if (s.Id != id || id <= 0) continue;
+    s.bEnded = true;
+    s.ExitCode = exitCode;
+    return true;
+  }
+  return false;
+}
+
+bool TSplitJob::Done() const {
+  for (const TSegment& s : FSegments)
+    if (!s.bEnded) return false;
+  return !FSegments.isEmpty();
+}
+
+QList<int> TSplitJob::Ids() const {
+  QList<int> ids;
+  for (const TSegment& s : FSegments)
+    if (s.Id > 0 && !s.bEnded) ids << s.Id;
+  return ids;
+}
+
+int64_t TSplitJob::DoneMs() const {
+  int64_t ms = 0;
+  for (const TSegment& s : FSegments) ms += s.DoneMs;
+  return ms;
+}
+
+TSplitJob::TOutcome TSplitJob::Finish(const QString& output, QString& reason) {
+  // The first segment that failed speaks for the job, with the output's name in its lines.
+  for (TSegment& s : FSegments) {
+    if (s.ExitCode == 0 && !OutputWriteFailed(s.Lines)) continue;
+    FExitCode = s.ExitCode;
+    FConsole = s.Lines;
+    for (QString& line : FConsole) {
+      line.replace(s.File, output);
+      if (!s.Raw.isEmpty()) line.replace(s.Raw, output);
+    }
+    return soFailed;
+  }
+  FConsole = FSegments.isEmpty() ? QStringList() : FSegments.last().Lines;
+  for (QString& line : FConsole) line.replace(FSegments.last().File, output);
+  for (qsizetype k = 0; k < FSegments.size(); ++k) {
+    const TSplitSegment& plan = FPlan.Segments[k];
+    const QString& file = FSegments[k].File;
+    const int64_t got = FPlan.Kind == skFLAC ? FlacSampleCount(file) : WavSampleCount(file);
+    if (plan.EndSample >= 0) {
+      if (got != plan.EndSample - plan.StartSample) return soFallBack;
+    } else {
+      const int64_t planned = FPlan.PlannedSamples - plan.StartSample;
+      if (got < 0 || got < planned - ShortfallAllowed(planned, FPlan.SampleRate)) return soFallBack;
+    }
+  }
+  QStringList files, raws;
+  for (const TSegment& s : FSegments) {
+    files << s.File;
+    raws << s.Raw;
+  }
+  const bool ok = FPlan.Kind == skFLAC ? JoinFlacSegments(files, raws, output, &reason)
+                                       : JoinWavSegments(files, output, &reason);
+  RemoveFiles();
+  return ok ? soJoined : soFailed;
+}
+
+void TSplitJob::RemoveFiles() {
+  for (TSegment& s : FSegments) {
+    if (!s.File.isEmpty()) QFile::remove(s.File);
+    if (!s.Raw.isEmpty()) QFile::remove(s.Raw);
+    s.File.clear();
+    s.Raw.clear();
+  }
+}
+
+}  // namespace sonarvo

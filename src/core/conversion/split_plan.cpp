@@ -1,0 +1,198 @@
+#include "conversion/split_plan.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+#include <cmath>
+
+#include "config/output_formats.h"
+
+namespace sonarvo {
+
+namespace {
+
+// Demuxers that seek to the exact sample asked for (their timestamps count samples): a segment
+// of such a source is sought to a whole second before its start and trimmed from there. Other
+// sources (ASF, MP3, MP4 ...) land a few hundred samples off after a seek, so their segments
+// decode from the range's start and drop what lies before by counting samples.
+bool SeeksExactly(const QString& input, const TAudioStreamInfo& a) {
+  static const QStringList kExts{QStringLiteral("wav"), QStringLiteral("flac"), QStringLiteral("aif"),
+                                 QStringLiteral("aiff"), QStringLiteral("w64")};
+  const QString ext = QFileInfo(input).suffix().toLower();
+  return kExts.contains(ext) && (a.CodecFF.startsWith(QLatin1String("pcm_")) || a.CodecFF == QLatin1String("flac"));
+}
+
+int64_t RoundedSamples(double ms, int rate) { return static_cast<int64_t>(std::llround(ms * rate / 1000.0)); }
+
+// Options of the encoded output that the raw copy needs to see the same samples.
+bool KeptForRaw(const QString& option) {
+  static const QStringList kKept{QStringLiteral("-vn"), QStringLiteral("-sn"), QStringLiteral("-map"),
+                                 QStringLiteral("-af"), QStringLiteral("-ac"), QStringLiteral("-sample_fmt")};
+  return kKept.contains(option);
+}
+
+// The shares of the range (summing to 1) of count segments whose processes take equally long
+// when segment k first decodes everything before it at decodeCost of the time per sample that
+// decoding and encoding take together. Segments that would get almost nothing are left out.
+QList<double> SegmentShares(int count, double decodeCost) {
+  QList<double> lengths;
+  double before = 0;
+  for (int k = 0; k < count; ++k) {
+    const double l = 1.0 - decodeCost * before;  // with the first segment's length as 1
+    if (l < 0.1) break;
+    lengths << l;
+    before += l;
+  }
+  for (double& l : lengths) l /= before;
+  return lengths;
+}
+
+// The stream's sample rate: MediaInfo's, else the one in FFmpeg's stream line
+//   Stream #0:0: Audio: wmav2 (a[1][0][0] / 0x0161), 44100 Hz, stereo, fltp, 128 kb/s
+int StreamRate(const TVideoFileInfo& info, int track, const TAudioStreamInfo& a) {
+  if (a.SamplingRate > 0) return a.SamplingRate;
+  static const QRegularExpression kHz(QStringLiteral(", (\\d+) Hz"));
+  int n = 0;
+  for (const TSTreamInfoStr& s : info.StreamsStr) {
+    if (!s.StreamExists || !s.Str1.contains(QLatin1String("Audio:")) || ++n != track) continue;
+    const QRegularExpressionMatch m = kHz.match(s.Str1);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+TSplitPlan PlanSplit(const TSplitInputs& in) {
+  TSplitPlan none;
+  if (!in.Params || !in.Controls || !in.Info || in.Processes < 2) return none;
+  const TEncodingParams& ep = *in.Params;
+  const TVideoFileInfo& info = *in.Info;
+  TSplitKind kind = skNone;
+  switch (OutputFormatOf(*in.Controls).Id) {
+    case ofWAV:
+      kind = skWAV;
+      break;
+    case ofFLAC:
+      kind = skFLAC;
+      break;
+    default:
+      return none;
+  }
+  if (ep.ParamsAudio == PARAMS_ERROR || ep.StartOffsetMs > 0 || info.NumberOfAudioStreams == 0) return none;
+  const int track = std::clamp(in.Controls->cbAudioTrackNo.ItemIndex, 1, static_cast<int>(info.NumberOfAudioStreams));
+  if (track > MAX_AUDIO_STREAMS) return none;
+  const TAudioStreamInfo& a = info.AudioStreams[static_cast<size_t>(track - 1)];
+  const int rate = StreamRate(info, track, a);
+  // A resampler's state would show at every seam.
+  if (rate <= 0 || (ep.AudioSampling > 0 && ep.AudioSampling != rate)) return none;
+  // An unknown duration, or one the stream and the container disagree on, says nothing about
+  // where the segments are.
+  if (info.Duration <= 0) return none;
+  if (a.DurationMs > 0 && std::abs(a.DurationMs - info.Duration) > 1000 + info.Duration / 100) return none;
+
+  // ArgsOnePass: -y [input options] -i INPUT [output options] OUTPUT.
+  const QStringList& all = ep.ArgsOnePass;
+  qsizetype inputAt = -1;
+  for (qsizetype i = 0; i + 1 < all.size(); ++i)
+    if (all[i] == QLatin1String("-i") && all[i + 1] == ep.fIn) {
+      inputAt = i;
+      break;
+    }
+  if (inputAt != 1 || all.size() < inputAt + 3) return none;
+  QStringList outOpts = all.mid(inputAt + 2, all.size() - inputAt - 3);
+  bool bRangeEnd = false;
+  QString filters;
+  for (qsizetype i = 0; i < outOpts.size();) {
+    const QString& o = outOpts[i];
+    if (o == QLatin1String("-c:a") && i + 1 < outOpts.size() && outOpts[i + 1] == QLatin1String("copy")) return none;
+    if (o == QLatin1String("-ss")) return none;
+    if (o == QLatin1String("-t") && i + 1 < outOpts.size()) {
+      bRangeEnd = true;
+      outOpts.remove(i, 2);
+      continue;
+    }
+    if (o == QLatin1String("-af") && i + 1 < outOpts.size()) {
+      filters = outOpts[i + 1];
+      outOpts.remove(i, 2);
+      continue;
+    }
+    ++i;
+  }
+  if (bRangeEnd && ep.DurationMs < 0) return none;
+  const double rangeMs = bRangeEnd ? std::min<double>(ep.DurationMs, info.Duration) : info.Duration;
+  if (rangeMs <= in.MinRangeMs) return none;
+
+  TSplitPlan plan;
+  plan.Kind = kind;
+  plan.SampleRate = rate;
+  plan.bRangeEnd = bRangeEnd && ep.DurationMs < info.Duration;
+  // FFmpeg ends "-t" at the sample nearest to the time.
+  plan.PlannedSamples = plan.bRangeEnd ? RoundedSamples(ep.DurationMs, rate) : RoundedSamples(info.Duration, rate);
+  plan.bRawCopy = kind == skFLAC;
+  // A RIFF file holds 4 GiB: FFmpeg alone writes a larger one as best it can, a join cannot.
+  const int channels = ep.AudioChannels > 0 ? ep.AudioChannels : std::max<int>(a.Channels, 2);
+  if (kind == skWAV && plan.PlannedSamples * channels * 4 >= int64_t{0xFFFFFFFF}) return none;
+
+  // No segment shorter than half the threshold: starting a process and joining cost something.
+  const int64_t minSegmentSamples = std::max<int64_t>(RoundedSamples(in.MinRangeMs / 2.0, rate), SPLIT_SAMPLE_GRID);
+  const int count = static_cast<int>(std::min<int64_t>(in.Processes, plan.PlannedSamples / minSegmentSamples));
+  if (count < 2) return none;
+  const bool bExactSeek = SeeksExactly(ep.fIn, a);
+  // A segment that decodes from the range's start spends part of its time on what lies before
+  // it: later segments get less, so that all end together. The part is what decoding costs
+  // of decoding and encoding (measured for WMA: about 0.3 against FLAC, 0.8 against WAV).
+  const QList<double> shares = SegmentShares(count, bExactSeek ? 0.0 : kind == skWAV ? 0.8 : 0.3);
+  QList<int64_t> cuts{0};
+  double at = 0;
+  for (qsizetype k = 0; k + 1 < shares.size(); ++k) {
+    at += shares[k];
+    const int64_t c = static_cast<int64_t>(plan.PlannedSamples * at) / SPLIT_SAMPLE_GRID * SPLIT_SAMPLE_GRID;
+    if (c > cuts.last() && c + SPLIT_SAMPLE_GRID < plan.PlannedSamples) cuts << c;
+  }
+  if (cuts.size() < 2) return none;
+
+  const int rawBits = ep.Adjusted.OutputBits > 16 ? 24 : 16;
+  for (qsizetype k = 0; k < cuts.size(); ++k) {
+    TSplitSegment s;
+    s.StartSample = cuts[k];
+    s.EndSample = k + 1 < cuts.size() ? cuts[k + 1] : (plan.bRangeEnd ? plan.PlannedSamples : -1);
+    // Whole seconds sit on exact samples, whatever the rate.
+    const int64_t seekSec = bExactSeek && s.StartSample > 0 ? std::max<int64_t>(s.StartSample / rate - 1, 0) : 0;
+    const int64_t origin = seekSec * rate;
+    QStringList trims;
+    if (s.StartSample > 0) trims << QStringLiteral("start_sample=%1").arg(s.StartSample - origin);
+    if (s.EndSample >= 0) trims << QStringLiteral("end_sample=%1").arg(s.EndSample - origin);
+    QString chain = QStringLiteral("atrim=") + trims.join(QLatin1Char(':')) + QStringLiteral(",asetpts=PTS-STARTPTS");
+    if (!filters.isEmpty()) chain += QLatin1Char(',') + filters;
+
+    QStringList args{QStringLiteral("-y")};
+    if (seekSec > 0) args << QStringLiteral("-ss") << QString::number(seekSec);
+    args << QStringLiteral("-i") << ep.fIn << outOpts << QStringLiteral("-af") << chain << SPLIT_OUT_MARK;
+    if (plan.bRawCopy) {
+      for (qsizetype i = 0; i < outOpts.size(); ++i) {
+        if (!KeptForRaw(outOpts[i])) continue;
+        args << outOpts[i];
+        if (outOpts[i] != QLatin1String("-vn") && outOpts[i] != QLatin1String("-sn") && i + 1 < outOpts.size())
+          args << outOpts[++i];
+      }
+      args << QStringLiteral("-af") << chain << QStringLiteral("-c:a")
+           << (rawBits == 24 ? QStringLiteral("pcm_s24le") : QStringLiteral("pcm_s16le")) << QStringLiteral("-f")
+           << (rawBits == 24 ? QStringLiteral("s24le") : QStringLiteral("s16le")) << SPLIT_RAW_MARK;
+    }
+    s.Args = args;
+    plan.Segments << s;
+  }
+  return plan;
+}
+
+QStringList SegmentArgs(const TSplitPlan& plan, int k, const QString& output, const QString& raw) {
+  QStringList args = plan.Segments.value(k).Args;
+  for (QString& a : args) {
+    if (a == SPLIT_OUT_MARK) a = output;
+    else if (a == SPLIT_RAW_MARK) a = raw;
+  }
+  return args;
+}
+
+}  // namespace sonarvo

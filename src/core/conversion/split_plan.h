@@ -1,0 +1,63 @@
+#pragma once
+// When one long file is cut into segments that several FFmpeg processes encode at once, and
+// the arguments of each segment. A segment is cut by sample counts (atrim), never by times,
+// so that the joined output holds exactly the samples a single process would have written.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <cstdint>
+
+#include "config/encoder_controls.h"
+#include "conversion/encoding_params.h"
+#include "media/video_file_info.h"
+
+namespace sonarvo {
+
+// The outputs whose segments can be joined without a seam: PCM in RIFF, and FLAC, whose
+// frames are independent. (MP3, AAC, Opus and Vorbis carry encoder state across frames.)
+enum TSplitKind { skNone, skWAV, skFLAC };
+
+// A range shorter than this is converted by one process.
+constexpr int64_t SPLIT_MIN_RANGE_MS = 10 * 60 * 1000;
+
+// Segment starts are multiples of this many samples: every FLAC block size FFmpeg picks
+// (192 to 32768 samples) divides it, so every segment but the last is made of whole blocks.
+constexpr int64_t SPLIT_SAMPLE_GRID = 294912;
+
+struct TSplitSegment {
+  int64_t StartSample = 0;  // of the range, counted from its first sample
+  int64_t EndSample = -1;   // exclusive; -1: to the end of the range (the last segment)
+  QStringList Args;         // FFmpeg's arguments; OutputName and RawName are placeholders
+};
+
+struct TSplitPlan {
+  TSplitKind Kind = skNone;
+  int SampleRate = 0;         // of the decoded source (the atrim counts)
+  int64_t PlannedSamples = 0; // the range by the analysed duration (the last segment may differ)
+  bool bRangeEnd = false;     // the range ends before the file does: the last segment ends exactly
+  bool bRawCopy = false;      // each segment also writes its PCM, for the joined FLAC's MD5
+  QList<TSplitSegment> Segments;
+  bool IsSplit() const { return Kind != skNone && Segments.size() > 1; }
+};
+
+// Placeholders in TSplitSegment::Args for the segment's encoded and raw outputs.
+inline const QString SPLIT_OUT_MARK = QStringLiteral("\x01out");
+inline const QString SPLIT_RAW_MARK = QStringLiteral("\x01raw");
+
+struct TSplitInputs {
+  const TEncodingParams* Params = nullptr;  // the job's, as built for one process
+  const TEncoderControls* Controls = nullptr;
+  const TVideoFileInfo* Info = nullptr;
+  int Processes = 1;                        // how many FFmpeg processes the job may use
+  int64_t MinRangeMs = SPLIT_MIN_RANGE_MS;  // lowered by tests
+};
+
+// The plan for one job: Kind skNone (one process) unless the format can be joined exactly,
+// the range is longer than MinRangeMs, its duration is known, more than one process is
+// allowed, the source is not resampled and nothing but the range's end is cut off it.
+TSplitPlan PlanSplit(const TSplitInputs& in);
+
+// The argument vector of segment k with its placeholders filled.
+QStringList SegmentArgs(const TSplitPlan& plan, int k, const QString& output, const QString& raw);
+
+}  // namespace sonarvo

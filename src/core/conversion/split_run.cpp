@@ -1,0 +1,138 @@
+// A conversion run's split jobs: one long file encoded in segments by processes the run
+// would otherwise leave idle, joined into the job's temporary output. The rest of the job
+// (check, tags, dates, the move to its name, the report) is the same as for any job.
+#include <QFile>
+#include <algorithm>
+
+#include "conversion/console_group.h"
+#include "conversion/conversion_run.h"
+#include "conversion/run_job.h"
+#include "conversion/split_job.h"
+#include "filelist/file_list_model.h"
+
+namespace sonarvo {
+
+namespace {
+
+constexpr int kSplitWaitMs = 50;
+
+// The split group is the run's only while the job goes on, however it is left.
+class TSplitGroupGuard {
+ public:
+  TSplitGroupGuard(TConsoleGroup*& slot, TConsoleGroup& group) : FSlot(slot) { FSlot = &group; }
+  ~TSplitGroupGuard() { FSlot = nullptr; }
+
+ private:
+  TConsoleGroup*& FSlot;
+};
+
+}  // namespace
+
+TSplitPlan TConversionRun::PlanJobSplit(const TRunJob& job, int processes) const {
+  if (!FApp.SplitLongFiles || FApp.RunParams.bNoSplit || bBatchMode || processes < 2) return {};
+  // A loudness meter fed by the job's FFmpeg needs the samples of one process, in order.
+  if (job.Tap) return {};
+  TSplitInputs in;
+  in.Params = &job.Params;
+  in.Controls = &FControls;
+  in.Info = &job.Info;
+  in.Processes = processes;
+  in.MinRangeMs = SplitMinRangeMs;
+  return PlanSplit(in);
+}
+
+bool TConversionRun::ConvertSplit(TRunJob& job, const QString& ffmpeg, uint32_t& exitCode, QString& reason) {
+  // One job at a time: the run's other processes are idle.
+  TSplitPlan plan = PlanJobSplit(job, ParallelJobs);
+  if (!plan.IsSplit() || Aborting()) return false;
+  TConsoleGroup group;
+  const TSplitGroupGuard guard(FSplitGroup, group);
+  TSplitJob split(std::move(plan));
+  const int64_t durationMs = job.DurationSec * 1000;
+  const auto showProgress = [&](bool bNow) {
+    FMeter.SetDone(job.Index, split.DoneMs());
+    ReportRunProgress(bNow);
+    if (durationMs > 0) {
+      ShowPercent(static_cast<int>(std::clamp<int64_t>(split.DoneMs() * 100 / durationMs, 0, 100)));
+      FView.SetProgressDetails(
+          JobTimeText(MsToTimeStr(static_cast<int32_t>(std::min<int64_t>(split.DoneMs(), INT32_MAX)), true),
+                      job.DurationSec),
+          QString(), QString(), QString());
+    }
+  };
+  if (!split.Start(group, ffmpeg, job.Output, [&] { showProgress(false); }, reason)) return true;
+  while (!split.Done()) {
+    for (const TConsoleGroup::TExit& e : group.Wait(kSplitWaitMs)) split.OnExit(e.Id, e.ExitCode);
+    FView.ProcessPendingEvents();
+    CheckAbortTimer();
+    ForceEndIfRequested();
+  }
+  ConsoleOutput.clear();
+  // Aborted: FinishJob removes the temporary output; the segments' files go with split.
+  if (Aborting()) return true;
+  switch (split.Finish(job.Temp, reason)) {
+    case TSplitJob::soFallBack:
+      FMeter.SetDone(job.Index, 0);
+      return false;
+    case TSplitJob::soFailed:
+    case TSplitJob::soJoined:
+      ++SplitJobs;
+      break;
+  }
+  showProgress(true);
+  exitCode = split.ExitCode();
+  ConsoleOutput = split.Console();
+  return true;
+}
+
+int TConversionRun::IdleProcesses(const TRunJob& job, int busyProcesses) const {
+  int idle = std::max(ParallelJobs, 1) - busyProcesses - 1;
+  // Every later row will want a process of its own.
+  for (int row = job.Row + 1; idle > 0 && row < FList.RowCount(); ++row)
+    if (FList.IsChecked(row)) --idle;
+  return std::max(idle, 0);
+}
+
+bool TConversionRun::StartSplitJob(TRunJob& job, const QString& ffmpeg, int processes) {
+  TSplitPlan plan = PlanJobSplit(job, processes);
+  if (!plan.IsSplit()) return false;
+  auto split = std::make_shared<TSplitJob>(std::move(plan));
+  TRunJob* j = &job;
+  TSplitJob* sp = split.get();
+  QString reason;
+  // The file is shown once, with what all its segments have converted.
+  const bool bStarted = split->Start(*FGroup, ffmpeg, job.Output, [this, j, sp] {
+    const int64_t done = sp->DoneMs();
+    FMeter.SetDone(j->Index, done);
+    if (j->DurationSec > 0) j->Percent = static_cast<int>(std::clamp<int64_t>(done / 10 / j->DurationSec, 0, 100));
+    j->TimeText = JobTimeText(MsToTimeStr(static_cast<int32_t>(std::min<int64_t>(done, INT32_MAX)), true), j->DurationSec);
+  }, reason);
+  // No segment files could be reserved: one process tries it, and reports what goes wrong.
+  if (!bStarted) return false;
+  job.Split = std::move(split);
+  job.ChildId = -1;
+  return true;
+}
+
+bool TConversionRun::FinishSplitJob(TRunJob& job, const QString& ffmpeg, uint32_t& exitCode, QString& reason) {
+  const std::shared_ptr<TSplitJob> split = std::move(job.Split);
+  job.Console.clear();
+  exitCode = 0;
+  if (Aborting()) return false;
+  const TSplitJob::TOutcome outcome = split->Finish(job.Temp, reason);
+  if (outcome == TSplitJob::soFallBack) {
+    FMeter.SetDone(job.Index, 0);
+    QStringList args = job.Params.ArgsOnePass;
+    args.last() = job.Temp;
+    TRunJob* j = &job;
+    job.State = TRunJob::jsConverting;  // a start that fails removes its temporary output
+    job.ChildId = FGroup->Start(ffmpeg, args, &job.Console, [this, j](const QString&) { OnJobLine(*j); });
+    return true;
+  }
+  ++SplitJobs;
+  exitCode = split->ExitCode();
+  job.Console = split->Console();
+  return false;
+}
+
+}  // namespace sonarvo

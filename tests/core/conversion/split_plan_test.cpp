@@ -1,0 +1,140 @@
+// Which jobs are split, into how many segments, and the sample counts each segment trims to.
+#include <gtest/gtest.h>
+
+#include "config/output_formats.h"
+#include "conversion/encoding_params.h"
+#include "conversion/split_plan.h"
+
+namespace {
+
+using namespace sonarvo;
+
+constexpr double kMinute = 60000;
+
+struct TCase {
+  const char* name;
+  TOutputFormatId format = ofFLAC;
+  QString input = QStringLiteral("/in/long.wav");
+  QString codec = QStringLiteral("pcm_s16le");
+  double durationMs = 30 * kMinute;
+  int streamDurationMs = 0;
+  int processes = 2;
+  int startSec = 0, endSec = 0;
+  QString sampling = QStringLiteral("Auto");
+  int segments = 0;  // expected; 0: not split
+};
+
+TSplitPlan Plan(const TCase& c, TEncodingParams& ep) {
+  TEncoderControls ec;
+  SetDefaultParams(ec, nullptr);
+  SelectOutputFormat(ec, c.format);
+  ec.cbAudioSampling.Select(ec.cbAudioSampling.IndexOf(c.sampling));
+  if (c.startSec > 0) ec.TimeStart = TTimeOffsetControls{true, 0, c.startSec / 60, c.startSec % 60, 0};
+  if (c.endSec > 0) ec.TimeEnd = TTimeOffsetControls{true, 0, c.endSec / 60, c.endSec % 60, 0};
+  TVideoFileInfo info;
+  info.Duration = c.durationMs;
+  info.Seconds = static_cast<uint32_t>(c.durationMs / 1000);
+  info.NumberOfAudioStreams = 1;
+  TAudioStreamInfo& a = info.AudioStreams[0];
+  a.Exists = true;
+  a.CodecFF = c.codec;
+  a.SamplingRate = 44100;
+  a.Channels = 2;
+  a.DurationMs = c.streamDurationMs;
+  TEncodingInputs in;
+  in.Controls = &ec;
+  in.FileInfo = &info;
+  ep.fIn = c.input;
+  ep.fOut = QStringLiteral("/out/long.x");
+  GetEncodingParams(ep, in, false, -1);
+  TSplitInputs si;
+  si.Params = &ep;
+  si.Controls = &ec;
+  si.Info = &info;
+  si.Processes = c.processes;
+  return PlanSplit(si);
+}
+
+TEST(SplitPlan, WhenAJobIsSplit) {
+  const TCase cases[] = {
+      {.name = "flac from wav", .segments = 2},
+      {.name = "wav", .format = ofWAV, .segments = 2},
+      {.name = "four processes", .processes = 4, .segments = 4},
+      // No segment under half the threshold: 30 minutes make 6 at most.
+      {.name = "sixteen processes", .processes = 16, .segments = 6},
+      {.name = "one process", .processes = 1},
+      {.name = "ten minutes exactly", .durationMs = 10 * kMinute},
+      {.name = "range end makes it short", .endSec = 9 * 60},
+      {.name = "range end", .endSec = 20 * 60, .segments = 2},
+      {.name = "range start", .startSec = 60},
+      {.name = "unknown duration", .durationMs = 0},
+      {.name = "stream and container disagree", .streamDurationMs = 20 * 60000},
+      {.name = "stream and container agree", .streamDurationMs = 30 * 60000 - 500, .segments = 2},
+      {.name = "resampled", .sampling = QStringLiteral("48000")},
+      {.name = "same rate named", .sampling = QStringLiteral("44100"), .segments = 2},
+      {.name = "mp3", .format = ofMP3},
+      {.name = "aac", .format = ofAAC},
+      {.name = "opus", .format = ofOpus},
+      {.name = "vorbis", .format = ofVorbis},
+      {.name = "stream copy", .format = ofExtract},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEncodingParams ep;
+    const TSplitPlan plan = Plan(c, ep);
+    EXPECT_EQ(plan.IsSplit(), c.segments > 0);
+    if (c.segments > 0) {
+      EXPECT_EQ(plan.Segments.size(), c.segments);
+    }
+  }
+}
+
+TEST(SplitPlan, SegmentsCutOnWholeBlocksBySampleCounts) {
+  TEncodingParams ep;
+  const TSplitPlan plan = Plan({.name = "", .processes = 3, .endSec = 25 * 60}, ep);
+  ASSERT_EQ(plan.Segments.size(), 3);
+  EXPECT_EQ(plan.PlannedSamples, 25 * 60 * 44100);
+  EXPECT_TRUE(plan.bRangeEnd);
+  EXPECT_TRUE(plan.bRawCopy);
+  int64_t previousEnd = 0;
+  for (const TSplitSegment& s : plan.Segments) {
+    EXPECT_EQ(s.StartSample, previousEnd);
+    EXPECT_EQ(s.StartSample % SPLIT_SAMPLE_GRID, 0);
+    previousEnd = s.EndSample;
+  }
+  EXPECT_EQ(plan.Segments.last().EndSample, plan.PlannedSamples);
+  // A WAV source seeks exactly: to a whole second before the cut, the rest by atrim. "-t" is
+  // replaced by the last segment's end.
+  const QStringList second = SegmentArgs(plan, 1, "/out/.s2.flac", "/out/.s2.pcm");
+  const int64_t cut = plan.Segments[1].StartSample, seek = cut / 44100 - 1;
+  const QStringList expectedHead{"-y", "-ss", QString::number(seek), "-i", "/in/long.wav"};
+  EXPECT_EQ(second.mid(0, 5), expectedHead);
+  EXPECT_FALSE(second.contains("-t"));
+  const QString trim = QStringLiteral("atrim=start_sample=%1:end_sample=%2,asetpts=PTS-STARTPTS")
+                           .arg(cut - seek * 44100)
+                           .arg(plan.Segments[1].EndSample - seek * 44100);
+  EXPECT_EQ(second.count(trim), 2) << second.join(' ').toStdString();  // the FLAC and its raw copy
+  EXPECT_EQ(second.last(), "/out/.s2.pcm");
+  EXPECT_TRUE(second.contains("/out/.s2.flac"));
+  EXPECT_TRUE(second.contains("s16le"));
+  const QStringList last = SegmentArgs(plan, 2, "/o", "/r");
+  EXPECT_TRUE(last.join(' ').contains(QStringLiteral(":end_sample=%1,").arg(plan.PlannedSamples - (plan.Segments[2].StartSample / 44100 - 1) * 44100)));
+}
+
+TEST(SplitPlan, SourceThatSeeksInexactlyIsDecodedFromTheStart) {
+  TEncodingParams ep;
+  const TSplitPlan plan =
+      Plan({.name = "", .format = ofWAV, .input = QStringLiteral("/in/long.wma"), .codec = QStringLiteral("wmav2")}, ep);
+  ASSERT_EQ(plan.Segments.size(), 2);
+  EXPECT_FALSE(plan.bRawCopy);
+  const QStringList second = SegmentArgs(plan, 1, "/o.wav", "/r");
+  EXPECT_FALSE(second.contains("-ss"));
+  EXPECT_TRUE(second.contains(QStringLiteral("atrim=start_sample=%1,asetpts=PTS-STARTPTS").arg(plan.Segments[1].StartSample)))
+      << second.join(' ').toStdString();
+  EXPECT_EQ(second.last(), "/o.wav");
+  EXPECT_EQ(plan.Segments.last().EndSample, -1);  // to the file's end, however long it is
+  const QStringList first = SegmentArgs(plan, 0, "/o.wav", "/r");
+  EXPECT_TRUE(first.contains(QStringLiteral("atrim=end_sample=%1,asetpts=PTS-STARTPTS").arg(plan.Segments[1].StartSample)));
+}
+
+}  // namespace
