@@ -185,10 +185,10 @@ TRunSummary TConversionRun::Execute() {
   bAbortRequested = false;
   bConverting = true;
   ErrorCount = 0;
+  SplitJobs = 0;
   FLogNumber = 0;
   FForceEndDone = false;
   FLog.Clear();
-  SplitJobs = 0;
   EncodingParams.StartOffsetMs = 0;
   FApp.KeepFileDates = FOutput.chKeepDates;
   FView.SetErrorWindowCaption(Texts.Errors);

@@ -20,8 +20,8 @@
 #include "conversion/output_files.h"
 #include "conversion/run_progress.h"
 #include "conversion/run_view.h"
-
 #include "conversion/split_plan.h"
+
 namespace sonarvo {
 
 class TFileListModel;
@@ -121,11 +121,11 @@ class TConversionRun {
   // headless front end clear it, since processing the events is what repaints.
   bool bRepaintPauses = true;
   int AbortTimeoutMs = 1000;
-  // The desktop, music and documents folders for the output modes (XDG by default).
   // A range at least this long is split over the run's idle processes (when the format allows
   // and the SplitLongFiles setting and -NOSPLIT do not forbid it); tests lower it.
   int64_t SplitMinRangeMs = SPLIT_MIN_RANGE_MS;
   int SplitJobs = 0;  // jobs of this run encoded in segments (a fallback to one process not counted)
+  // The desktop, music and documents folders for the output modes (XDG by default).
   QString DesktopDir, MusicDir, DocumentsDir;
   // "Shut down the computer" after a run; never called by tests.
   std::function<void()> OnShutdown;
@@ -206,7 +206,6 @@ class TConversionRun {
   // idleProcesses: processes of the run no other row will need, which the job may use for a split.
   bool StartConversion(TRunJob& job, TRunContext& ctx, TRunSummary& summary, int idleProcesses = 0);
   void OnJobLine(TRunJob& job);
-  void ShowRunningJobs(const QList<TRunJob*>& jobs, bool bNow);
   // Split jobs (split_run.cpp). The plan of a job that may use this many processes; none when
   // splitting is off or the job cannot be split.
   TSplitPlan PlanJobSplit(const TRunJob& job, int processes) const;
@@ -221,6 +220,7 @@ class TConversionRun {
   // The processes a job just named may use beside its own: those that neither a running job
   // nor a later row will need.
   int IdleProcesses(const TRunJob& job, int busyProcesses) const;
+  void ShowRunningJobs(const QList<TRunJob*>& jobs, bool bNow);
 
   TFileListModel& FList;
   const TEncoderControls& FControls;
@@ -233,8 +233,8 @@ class TConversionRun {
   bool FProgressShown = false;
   int FLogNumber = 0;                // "Error # n" of the last entry
   TConsoleGroup* FGroup = nullptr;   // the children of a parallel run while it goes on
-  bool FForceEndDone = false;
   TConsoleGroup* FSplitGroup = nullptr;  // a split job's segments in a run of one job at a time
+  bool FForceEndDone = false;
   TRunProgressMeter FMeter;
   QElapsedTimer FRunClock;
   qint64 FLastProgressMs = -1;

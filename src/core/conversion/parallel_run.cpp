@@ -242,11 +242,11 @@ bool TConversionRun::RunParallel(TRunContext& ctx, TRunSummary& summary) {
         });
         if (it == active.end()) continue;
         TRunJob& job = **it;  // (a job the run stopped before it was named only ends here)
+        // A split job ends with its last segment.
+        if (job.Split && (!job.Split->OnExit(e.Id, e.ExitCode) || !job.Split->Done())) continue;
         job.ChildId = 0;
         if (job.State == TRunJob::jsAnalysing) {
           CompleteVideoFileInfo(job.Console, job.Info, false);
-        // A split job ends with its last segment.
-        if (job.Split && (!job.Split->OnExit(e.Id, e.ExitCode) || !job.Split->Done())) continue;
           job.State = TRunJob::jsAnalysed;
         } else if (job.State == TRunJob::jsConverting) {
           job.State = TRunJob::jsFinishing;
