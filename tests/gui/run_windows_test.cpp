@@ -203,6 +203,46 @@ TEST_F(RunWindows, WithTwoJobsTheWindowListsThemAndShowsTheTimeLeft) {
   EXPECT_EQ(Progress()->height(), oneJobHeight);
 }
 
+// With any number of jobs the window ends as a one-job run does: the last status and a full
+// bar. During the run "Converting file:" counts the files started, never more than the finished
+// ones plus the jobs at work; the whole run's line counts the finished ones.
+TEST_F(RunWindows, TheProgressWindowEndsWithTheLastStatusWithAnyNumberOfJobs) {
+  for (const int jobs : {1, 2, 3}) {
+    SCOPED_TRACE(jobs);
+    FWindows.reset();
+    Start();
+    AppParams.ParallelJobs = jobs;
+    Progress()->CloseAfterConversionBox()->setChecked(false);
+    for (int i = 0; i < 3; ++i) {
+      const QString file = FLayout.Path(QStringLiteral("in%1-%2.wma").arg(jobs).arg(i));
+      ASSERT_TRUE(QFile::exists(file) || QFile::copy(MediaFile(QStringLiteral("tagged.wma")), file));
+      Add(file);
+    }
+    const QRegularExpression counter(QStringLiteral("^Converting file: (\\d+) / 3 "));
+    const QRegularExpression finished(QStringLiteral("\\((\\d+) / 3\\)$"));
+    QStringList tooMany;
+    Poll(M, [&] {
+      if (!M->IsConverting()) return true;
+      const QRegularExpressionMatch c = counter.match(Progress()->StatusText());
+      const QRegularExpressionMatch f = finished.match(Progress()->RunProgressText());
+      if (c.hasMatch()) {
+        const int done = jobs > 1 && f.hasMatch() ? f.captured(1).toInt() : c.captured(1).toInt() - 1;
+        if (c.captured(1).toInt() > std::min(3, done + jobs)) tooMany << Progress()->StatusText();
+      }
+      return false;
+    });
+    Convert();
+    EXPECT_TRUE(tooMany.isEmpty()) << tooMany.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(Progress()->isVisible());
+    EXPECT_EQ(Progress()->Progress(), 100);
+    EXPECT_EQ(Progress()->StatusText(), Status(2));
+    EXPECT_EQ(Progress()->StatusColor(), ToQColor(AppParams.ColorOK));
+    if (jobs > 1) EXPECT_EQ(Progress()->RunProgressText(), QStringLiteral("100% (3 / 3)"));
+    for (int row = 0; row < 3; ++row) EXPECT_TRUE(QFile::exists(FOut + QStringLiteral("/in%1-%2.mp3").arg(jobs).arg(row)));
+    Progress()->close();
+  }
+}
+
 // FFmpeg stops on "q" within the second: the job is Aborted, not failed, and nothing is left.
 TEST_F(RunWindows, AbortWithAnFFmpegThatAnswersQ) {
   Start();

@@ -123,19 +123,22 @@ void TConversionRun::OnConsoleLine() {
 }
 
 void TConversionRun::ShowPercent(int percent) {
+  // One job at a time: the job being converted; several: how many have started so far (the
+  // ones analysed ahead of a free slot have not).
+  const int jobNo = FGroup ? FStartedJobs : CurrentJobNo;
   FView.SetProgressBar(percent);
   FView.SetProgressStatus(QStringLiteral("%1 %2 / %3  ::::  %4 %5 %")
                               .arg(Texts.ConvertingFile)
-                              .arg(CurrentJobNo)
+                              .arg(jobNo)
                               .arg(TotalJobs)
                               .arg(Texts.ConversionComplete)
                               .arg(percent),
                           0);
   FView.SetProgressStatusNormal();  // the text changes, its colour stays the window text's
   FView.SetApplicationTitle(
-      QStringLiteral("%1 / %2  ::::  %3% %4").arg(CurrentJobNo).arg(TotalJobs).arg(percent).arg(APP_TITLE));
+      QStringLiteral("%1 / %2  ::::  %3% %4").arg(jobNo).arg(TotalJobs).arg(percent).arg(APP_TITLE));
   FView.SetProgressCaption(
-      QStringLiteral("%1 %2% (%3 / %4)").arg(Texts.lblProgress).arg(percent).arg(CurrentJobNo).arg(TotalJobs));
+      QStringLiteral("%1 %2% (%3 / %4)").arg(Texts.lblProgress).arg(percent).arg(jobNo).arg(TotalJobs));
 }
 
 bool TConversionRun::RunProgressDue(bool bNow) {

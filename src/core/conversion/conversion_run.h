@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 #include "config/app_params.h"
 #include "config/encoder_controls.h"
@@ -245,6 +246,9 @@ class TConversionRun {
   QString FMissingEncoder;     // the format's encoder when this FFmpeg lacks it: every job fails
   QString FEncoderToCheck;     // the format's encoder while its list has not been asked yet
   QString FRunFFmpeg;          // the run's FFmpeg
+  int FStartedJobs = 0;        // several at once: the jobs named and started (or skipped) so far
+  std::optional<QString> FLastStatus;  // the last job's status and colour, for the run's end
+  TColor FLastStatusColor = 0;
   struct TLookahead {
     int Row = -1;
     QString Input;

@@ -128,6 +128,8 @@ void TConversionRun::ShowRunningJobs(const QList<TRunJob*>& jobs, bool bNow) {
 }
 
 bool TConversionRun::RunParallel(TRunContext& ctx, TRunSummary& summary) {
+  FStartedJobs = 0;
+  FLastStatus.reset();
   TConsoleGroup group;
   const TGroupGuard guard(FGroup, group);
   std::list<std::unique_ptr<TRunJob>> active;  // row order
@@ -166,6 +168,7 @@ bool TConversionRun::RunParallel(TRunContext& ctx, TRunSummary& summary) {
       const TNameOutcome named = NameJob(job, ctx, &reserved, warning);
       if (named == noWait) break;
       bStarted = true;
+      if (named == noSkip || named == noConvert) ++FStartedJobs;
       if (named == noSkip) {
         ReportSkipped(job, summary);
         job.State = TRunJob::jsDone;
@@ -287,6 +290,11 @@ bool TConversionRun::RunParallel(TRunContext& ctx, TRunSummary& summary) {
   }
   flushLogs();
   FView.SetRunningJobs({});
+  // The end as with one job at a time: the last job's status and a full bar.
+  if (FLastStatus) {
+    if (!Aborting()) FView.SetProgressBar(100);
+    FView.SetProgressStatus(Aborting() ? Texts.Aborted : *FLastStatus, Aborting() ? FApp.ColorError : FLastStatusColor);
+  }
   if (bStop) {
     if (!stopWarning.isEmpty()) FView.ShowWarning(stopWarning);
     return false;

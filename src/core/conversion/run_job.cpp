@@ -226,6 +226,8 @@ void TConversionRun::FlushLog(TLogEntries& entries) {
 
 void TConversionRun::ReportJob(const TRunJob& job, const TJobResult& r, TRunSummary& summary) {
   const bool bAborted = Aborting();
+  FLastStatus = r.Status;
+  FLastStatusColor = !bAborted && !r.bFailed ? FApp.ColorOK : FApp.ColorError;
   // With several jobs the bar and the status line show the whole run, not the job that ended.
   if (!FGroup) {
     if (!bAborted) FView.SetProgressBar(100);
@@ -241,6 +243,8 @@ void TConversionRun::ReportJob(const TRunJob& job, const TJobResult& r, TRunSumm
 
 void TConversionRun::ReportSkipped(const TRunJob& job, TRunSummary& summary) {
   ++summary.Skipped;
+  FLastStatus = job.Status;
+  FLastStatusColor = FApp.ColorOK;
   FMeter.Finish(job.Index, false);
   if (bBatchMode) return;
   FList.SetValue(job.Row, colStatus, job.Status);
