@@ -6,6 +6,7 @@
 #include <QProcess>
 
 #include "conversion/segment_join.h"
+#include "conversion/split_plan.h"
 #include "conversion_run_fixture.h"
 
 namespace {
@@ -283,6 +284,37 @@ TEST_F(SplitRun, SeveralJobsAtOnceGiveTheirIdleProcessesToTheLastFile) {
   Convert("abort", true);
   EXPECT_TRUE(bAborted);
   for (const QString& f : test::FilesIn(tmp.path() + "/abort")) EXPECT_EQ(f, "short.flac");
+}
+
+// The join on its own: two FLAC segments of whole blocks and their PCM; a segment with one
+// damaged byte, or PCM of the wrong length, is refused and leaves no output.
+TEST_F(SplitRun, FlacJoinChecksEveryFrame) {
+  const QString src = Source("tone.wav", {"-c:a", "pcm_s16le"});
+  const QString d = tmp.path() + "/join/";
+  QDir().mkpath(d);
+  const QStringList segs{d + "a.flac", d + "b.flac"}, raws{d + "a.pcm", d + "b.pcm"};
+  const QString cut = QString::number(SPLIT_SAMPLE_GRID * 2);
+  Tool({"-v", "error", "-y", "-i", src, "-af", "atrim=end_sample=" + cut, segs[0], "-af", "atrim=end_sample=" + cut,
+        "-f", "s16le", raws[0]});
+  Tool({"-v", "error", "-y", "-i", src, "-af", "atrim=start_sample=" + cut, segs[1], "-af", "atrim=start_sample=" + cut,
+        "-f", "s16le", raws[1]});
+  const QString out = d + "joined.flac";
+  QString error;
+  ASSERT_TRUE(JoinFlacSegments(segs, raws, out, &error)) << error.toStdString();
+  EXPECT_EQ(DecodeErrors(out), QString());
+  EXPECT_EQ(Decoded(out), Decoded(src));
+  ExpectFlacMd5(out, 16);
+
+  QByteArray bad = test::ReadFile(segs[1]);
+  bad[bad.size() / 2] = static_cast<char>(bad[bad.size() / 2] ^ 0x10);
+  ASSERT_TRUE(test::WriteFile(d + "bad.flac", bad));
+  EXPECT_FALSE(JoinFlacSegments({segs[0], d + "bad.flac"}, raws, out, &error));
+  EXPECT_TRUE(error.contains("damaged")) << error.toStdString();
+  EXPECT_FALSE(QFile::exists(out));
+  EXPECT_FALSE(JoinFlacSegments(segs, {raws[0], raws[0]}, out, &error));
+  EXPECT_FALSE(QFile::exists(out));
+  // A first segment that does not end on a whole block cannot be followed.
+  EXPECT_FALSE(JoinFlacSegments({segs[1], segs[0]}, {raws[1], raws[0]}, out, &error));
 }
 
 }  // namespace

@@ -211,40 +211,82 @@ bool ReadFlacHead(QFile& f, TFlacFile& h) {
   return true;
 }
 
-// Reads a segment's frames one by one. A frame ends where the next valid header begins and the
-// CRC-16 of the bytes before it comes out 0 (the frame's own CRC included), or at the end.
+// CRC-16 is linear: the CRC of H followed by B is the CRC of B (from 0) plus H's CRC carried
+// through |B| zero bytes. Carrying through 2^k zero bytes is a 16x16 bit matrix, kept as its
+// 16 columns; so a frame whose header changed costs one pass over its body for both the check
+// of its old CRC and the new one.
+class TCrc16Shift {
+ public:
+  TCrc16Shift() {
+    for (int i = 0; i < 16; ++i) FPow[0][i] = Crc16Step(static_cast<uint16_t>(1u << i), 0);
+    for (int k = 1; k < kLevels; ++k)
+      for (int i = 0; i < 16; ++i) FPow[k][i] = Apply(FPow[k - 1], FPow[k - 1][i]);
+  }
+  // crc carried through n zero bytes.
+  uint16_t Shift(uint16_t crc, uint64_t n) const {
+    for (int k = 0; n != 0 && k < kLevels; ++k, n >>= 1)
+      if (n & 1) crc = Apply(FPow[k], crc);
+    return crc;
+  }
+
+ private:
+  static constexpr int kLevels = 40;
+  static uint16_t Apply(const std::array<uint16_t, 16>& m, uint16_t v) {
+    uint16_t r = 0;
+    for (int i = 0; v != 0; ++i, v >>= 1)
+      if (v & 1) r ^= m[static_cast<size_t>(i)];
+    return r;
+  }
+  std::array<std::array<uint16_t, 16>, kLevels> FPow{};
+};
+
+// Reads a segment's frames one by one. A frame ends where the header of the next frame (the
+// next number, the same rate and depth codes, a valid CRC-8) begins, or at the end of the
+// file; the caller checks its CRC-16.
 class TFrameReader {
  public:
   explicit TFrameReader(QFile& f) : FFile(f) {}
-  // The next frame in frame; false at the end or on a damaged stream (bDamaged).
-  bool Next(QByteArray& frame) {
+  // The frame numbered number in frame (bytes), false at the end or on a damaged stream
+  // (bDamaged).
+  bool Next(uint64_t number, QByteArray& frame) {
     Fill(kLookAhead);
-    if (FBuf.size() == FPos) return false;
-    if (HeaderLength(Data(), FBuf.size() - FPos) == 0) {
+    const qsizetype have = FBuf.size() - FPos;
+    if (have == 0) return false;
+    const int hl = HeaderLength(Data(), have);
+    if (hl == 0 || DecodeNumber(Data() + 4, CodedLength(Data()[4])) != number) {
       bDamaged = true;
       return false;
     }
-    uint16_t crc = 0;
-    for (qsizetype off = 0;; ++off) {
-      if (FPos + off + kLookAhead > FBuf.size()) Fill(off + kCopyBlock);
-      const qsizetype avail = FBuf.size() - FPos;
-      const uint8_t* p = Data();
+    const QByteArray next = CodeNumber(number + 1);
+    // The sample rate and depth codes stay; the channel coding changes from frame to frame, and
+    // the block size code for the last frame.
+    const uint8_t codes[2] = {Data()[2], Data()[3]};
+    for (qsizetype off = hl + 1;;) {
+      qsizetype avail = FBuf.size() - FPos;
+      if (off + kLookAhead > avail) avail = Fill(off + kCopyBlock);
       if (off >= avail) {
         // The last frame runs to the end of the file.
-        if (crc != 0 || off < 8) {
-          bDamaged = true;
-          return false;
-        }
-        frame = FBuf.mid(FPos, off);
-        FPos += off;
+        frame = FBuf.mid(FPos, avail);
+        FPos += avail;
         return true;
       }
-      if (p[off] == 0xFF && crc == 0 && off >= 8 && HeaderLength(p + off, avail - off) > 0) {
-        frame = FBuf.mid(FPos, off);
-        FPos += off;
+      const void* hit = std::memchr(Data() + off, 0xFF, static_cast<size_t>(avail - off));
+      if (!hit) {
+        off = avail;
+        continue;
+      }
+      const qsizetype q = static_cast<const uint8_t*>(hit) - Data();
+      if (q + kLookAhead > avail) avail = Fill(q + kLookAhead);
+      const uint8_t* h = Data() + q;
+      const qsizetype rest = avail - q;
+      if (rest >= 4 + next.size() && h[1] == 0xF8 && (h[2] & 0x0F) == (codes[0] & 0x0F) &&
+          (h[3] & 0x0F) == (codes[1] & 0x0F) &&
+          std::memcmp(h + 4, next.constData(), static_cast<size_t>(next.size())) == 0 && HeaderLength(h, rest) > 0) {
+        frame = FBuf.mid(FPos, q);
+        FPos += q;
         return true;
       }
-      crc = Crc16Step(crc, p[off]);
+      off = q + 1;
     }
   }
   bool bDamaged = false;
@@ -252,9 +294,10 @@ class TFrameReader {
  private:
   static constexpr qsizetype kLookAhead = 24;  // more than the longest frame header
   const uint8_t* Data() const { return reinterpret_cast<const uint8_t*>(FBuf.constData()) + FPos; }
-  // At least want bytes from FPos in the buffer, as far as the file has them. The consumed part
-  // is dropped once it is large, so that a frame costs no move of the whole buffer.
-  void Fill(qsizetype want) {
+  // At least want bytes from FPos in the buffer, as far as the file has them; returns how many
+  // there are. The consumed part is dropped once it is large, so that a frame costs no move of
+  // the whole buffer.
+  qsizetype Fill(qsizetype want) {
     if (FPos > kCopyBlock) {
       FBuf.remove(0, FPos);
       FPos = 0;
@@ -264,6 +307,7 @@ class TFrameReader {
       if (more.isEmpty()) break;
       FBuf += more;
     }
+    return FBuf.size() - FPos;
   }
   QFile& FFile;
   QByteArray FBuf;
@@ -385,6 +429,7 @@ bool JoinFlacSegments(const QStringList& segments, const QStringList& rawPcm, co
   QFile out(output);
   bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(meta) == meta.size();
   QString why;
+  const TCrc16Shift shift;
   uint64_t frameNo = 0;
   qint64 frameBytes = 0;  // from the first frame
   uint32_t minFrame = UINT32_MAX, maxFrame = 0;
@@ -397,7 +442,7 @@ bool JoinFlacSegments(const QStringList& segments, const QStringList& rawPcm, co
     TFrameReader reader(in);
     const int64_t frames = (heads[i].Samples + first.BlockSize - 1) / first.BlockSize;
     for (int64_t n = 0; ok && n < frames; ++n, ++frameNo) {
-      if (!reader.Next(frame)) {
+      if (!reader.Next(static_cast<uint64_t>(n), frame) || frame.size() < 8) {
         why = segments[i] + QStringLiteral(": damaged frame");
         ok = false;
         break;
@@ -405,18 +450,25 @@ bool JoinFlacSegments(const QStringList& segments, const QStringList& rawPcm, co
       const auto* p = reinterpret_cast<const uint8_t*>(frame.constData());
       const int hl = HeaderLength(p, frame.size());
       const int coded = CodedLength(p[4]);
-      if (DecodeNumber(p + 4, coded) != static_cast<uint64_t>(n)) {
-        why = segments[i] + QStringLiteral(": frames out of order");
+      // The body: after the header's CRC-8, before the frame's CRC-16.
+      const auto* body = p + hl + 1;
+      const uint64_t bodySize = static_cast<uint64_t>(frame.size() - hl - 3);
+      const uint16_t bodyCrc = Crc16(body, bodySize);
+      const uint16_t stored = static_cast<uint16_t>(p[frame.size() - 2] << 8 | p[frame.size() - 1]);
+      if ((bodyCrc ^ shift.Shift(Crc16(p, static_cast<size_t>(hl + 1)), bodySize)) != stored) {
+        why = segments[i] + QStringLiteral(": damaged frame");
         ok = false;
         break;
       }
       QByteArray header = frame.left(4) + CodeNumber(frameNo) + frame.mid(4 + coded, hl - 4 - coded);
       header.append(static_cast<char>(Crc8(reinterpret_cast<const uint8_t*>(header.constData()), header.size())));
-      const QByteArray body = frame.mid(hl + 1, frame.size() - hl - 3);
-      QByteArray rewritten = header + body;
-      const uint16_t crc = Crc16(reinterpret_cast<const uint8_t*>(rewritten.constData()), rewritten.size());
-      rewritten.append(static_cast<char>(crc >> 8));
-      rewritten.append(static_cast<char>(crc & 0xFF));
+      const uint16_t crc =
+          bodyCrc ^ shift.Shift(Crc16(reinterpret_cast<const uint8_t*>(header.constData()), header.size()), bodySize);
+      const uint8_t footer[2] = {static_cast<uint8_t>(crc >> 8), static_cast<uint8_t>(crc & 0xFF)};
+      const qint64 size = header.size() + static_cast<qint64>(bodySize) + 2;
+      ok = out.write(header) == header.size() &&
+           out.write(reinterpret_cast<const char*>(body), static_cast<qint64>(bodySize)) == static_cast<qint64>(bodySize) &&
+           out.write(reinterpret_cast<const char*>(footer), 2) == 2;
 
       const int64_t firstSample = static_cast<int64_t>(frameNo) * first.BlockSize;
       while (nextPoint < points && nextPoint * interval < firstSample + first.BlockSize) {
@@ -426,10 +478,9 @@ bool JoinFlacSegments(const QStringList& segments, const QStringList& rawPcm, co
         PutBe(sp + 16, 2, static_cast<uint64_t>(std::min<int64_t>(first.BlockSize, total - firstSample)));
         ++nextPoint;
       }
-      minFrame = std::min<uint32_t>(minFrame, static_cast<uint32_t>(rewritten.size()));
-      maxFrame = std::max<uint32_t>(maxFrame, static_cast<uint32_t>(rewritten.size()));
-      frameBytes += rewritten.size();
-      ok = out.write(rewritten) == rewritten.size();
+      minFrame = std::min<uint32_t>(minFrame, static_cast<uint32_t>(size));
+      maxFrame = std::max<uint32_t>(maxFrame, static_cast<uint32_t>(size));
+      frameBytes += size;
     }
   }
   if (ok) {
