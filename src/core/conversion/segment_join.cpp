@@ -5,6 +5,7 @@
 #include <QList>
 #include <array>
 #include <cstring>
+#include <vector>
 
 namespace sonarvo {
 
@@ -245,12 +246,12 @@ class TCrc16Shift {
 // file; the caller checks its CRC-16.
 class TFrameReader {
  public:
-  explicit TFrameReader(QFile& f) : FFile(f) {}
-  // The frame numbered number in frame (bytes), false at the end or on a damaged stream
-  // (bDamaged).
-  bool Next(uint64_t number, QByteArray& frame) {
+  explicit TFrameReader(QFile& f) : FFile(f), FBuf(2 * kCopyBlock) {}
+  // The frame numbered number (its bytes stay valid until the next call), false at the end or
+  // on a damaged stream (bDamaged).
+  bool Next(uint64_t number, const uint8_t*& frame, qsizetype& size) {
     Fill(kLookAhead);
-    const qsizetype have = FBuf.size() - FPos;
+    const qsizetype have = FLen - FPos;
     if (have == 0) return false;
     const int hl = HeaderLength(Data(), have);
     if (hl == 0 || DecodeNumber(Data() + 4, CodedLength(Data()[4])) != number) {
@@ -262,13 +263,11 @@ class TFrameReader {
     // the block size code for the last frame.
     const uint8_t codes[2] = {Data()[2], Data()[3]};
     for (qsizetype off = hl + 1;;) {
-      qsizetype avail = FBuf.size() - FPos;
+      qsizetype avail = FLen - FPos;
       if (off + kLookAhead > avail) avail = Fill(off + kCopyBlock);
       if (off >= avail) {
         // The last frame runs to the end of the file.
-        frame = FBuf.mid(FPos, avail);
-        FPos += avail;
-        return true;
+        return Take(avail, frame, size);
       }
       const void* hit = std::memchr(Data() + off, 0xFF, static_cast<size_t>(avail - off));
       if (!hit) {
@@ -281,11 +280,8 @@ class TFrameReader {
       const qsizetype rest = avail - q;
       if (rest >= 4 + next.size() && h[1] == 0xF8 && (h[2] & 0x0F) == (codes[0] & 0x0F) &&
           (h[3] & 0x0F) == (codes[1] & 0x0F) &&
-          std::memcmp(h + 4, next.constData(), static_cast<size_t>(next.size())) == 0 && HeaderLength(h, rest) > 0) {
-        frame = FBuf.mid(FPos, q);
-        FPos += q;
-        return true;
-      }
+          std::memcmp(h + 4, next.constData(), static_cast<size_t>(next.size())) == 0 && HeaderLength(h, rest) > 0)
+        return Take(q, frame, size);
       off = q + 1;
     }
   }
@@ -293,25 +289,34 @@ class TFrameReader {
 
  private:
   static constexpr qsizetype kLookAhead = 24;  // more than the longest frame header
-  const uint8_t* Data() const { return reinterpret_cast<const uint8_t*>(FBuf.constData()) + FPos; }
+  const uint8_t* Data() const { return FBuf.data() + FPos; }
+  bool Take(qsizetype n, const uint8_t*& frame, qsizetype& size) {
+    frame = Data();
+    size = n;
+    FPos += n;
+    return true;
+  }
   // At least want bytes from FPos in the buffer, as far as the file has them; returns how many
-  // there are. The consumed part is dropped once it is large, so that a frame costs no move of
-  // the whole buffer.
+  // there are. What was handed out before is dropped first: a frame's bytes stay valid only
+  // until the next frame is asked for.
   qsizetype Fill(qsizetype want) {
-    if (FPos > kCopyBlock) {
-      FBuf.remove(0, FPos);
+    if (FPos > 0 && FLen - FPos < want) {
+      std::memmove(FBuf.data(), FBuf.data() + FPos, static_cast<size_t>(FLen - FPos));
+      FLen -= FPos;
       FPos = 0;
     }
-    while (FBuf.size() - FPos < want) {
-      const QByteArray more = FFile.read(kCopyBlock);
-      if (more.isEmpty()) break;
-      FBuf += more;
+    while (FLen - FPos < want) {
+      if (static_cast<qsizetype>(FBuf.size()) < FLen + kCopyBlock) FBuf.resize(static_cast<size_t>(FLen + kCopyBlock));
+      const qint64 got = FFile.read(reinterpret_cast<char*>(FBuf.data()) + FLen, kCopyBlock);
+      if (got <= 0) break;
+      FLen += got;
     }
-    return FBuf.size() - FPos;
+    return FLen - FPos;
   }
   QFile& FFile;
-  QByteArray FBuf;
-  qsizetype FPos = 0;
+  std::vector<uint8_t> FBuf;
+  qsizetype FLen = 0;  // bytes of FBuf read from the file
+  qsizetype FPos = 0;  // where the next frame begins
 };
 
 }  // namespace
@@ -434,7 +439,6 @@ bool JoinFlacSegments(const QStringList& segments, const QStringList& rawPcm, co
   qint64 frameBytes = 0;  // from the first frame
   uint32_t minFrame = UINT32_MAX, maxFrame = 0;
   int nextPoint = 0;
-  QByteArray frame;
   for (qsizetype i = 0; ok && i < segments.size(); ++i) {
     QFile in(segments[i]);
     ok = in.open(QIODevice::ReadOnly) && in.seek(heads[i].FramesAt);
@@ -442,25 +446,27 @@ bool JoinFlacSegments(const QStringList& segments, const QStringList& rawPcm, co
     TFrameReader reader(in);
     const int64_t frames = (heads[i].Samples + first.BlockSize - 1) / first.BlockSize;
     for (int64_t n = 0; ok && n < frames; ++n, ++frameNo) {
-      if (!reader.Next(static_cast<uint64_t>(n), frame) || frame.size() < 8) {
+      const uint8_t* p = nullptr;
+      qsizetype frameSize = 0;
+      if (!reader.Next(static_cast<uint64_t>(n), p, frameSize) || frameSize < 8) {
         why = segments[i] + QStringLiteral(": damaged frame");
         ok = false;
         break;
       }
-      const auto* p = reinterpret_cast<const uint8_t*>(frame.constData());
-      const int hl = HeaderLength(p, frame.size());
+      const int hl = HeaderLength(p, frameSize);
       const int coded = CodedLength(p[4]);
       // The body: after the header's CRC-8, before the frame's CRC-16.
       const auto* body = p + hl + 1;
-      const uint64_t bodySize = static_cast<uint64_t>(frame.size() - hl - 3);
+      const uint64_t bodySize = static_cast<uint64_t>(frameSize - hl - 3);
       const uint16_t bodyCrc = Crc16(body, bodySize);
-      const uint16_t stored = static_cast<uint16_t>(p[frame.size() - 2] << 8 | p[frame.size() - 1]);
+      const uint16_t stored = static_cast<uint16_t>(p[frameSize - 2] << 8 | p[frameSize - 1]);
       if ((bodyCrc ^ shift.Shift(Crc16(p, static_cast<size_t>(hl + 1)), bodySize)) != stored) {
         why = segments[i] + QStringLiteral(": damaged frame");
         ok = false;
         break;
       }
-      QByteArray header = frame.left(4) + CodeNumber(frameNo) + frame.mid(4 + coded, hl - 4 - coded);
+      QByteArray header = QByteArray(reinterpret_cast<const char*>(p), 4) + CodeNumber(frameNo) +
+                          QByteArray(reinterpret_cast<const char*>(p) + 4 + coded, hl - 4 - coded);
       header.append(static_cast<char>(Crc8(reinterpret_cast<const uint8_t*>(header.constData()), header.size())));
       const uint16_t crc =
           bodyCrc ^ shift.Shift(Crc16(reinterpret_cast<const uint8_t*>(header.constData()), header.size()), bodySize);

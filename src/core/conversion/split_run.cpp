@@ -101,12 +101,22 @@ bool TConversionRun::StartSplitJob(TRunJob& job, const QString& ffmpeg, int proc
   TSplitJob* sp = split.get();
   QString reason;
   // The file is shown once, with what all its segments have converted.
-  const bool bStarted = split->Start(*FGroup, ffmpeg, job.Output, [this, j, sp] {
-    const int64_t done = sp->DoneMs();
-    FMeter.SetDone(j->Index, done);
-    if (j->DurationSec > 0) j->Percent = static_cast<int>(std::clamp<int64_t>(done / 10 / j->DurationSec, 0, 100));
-    j->TimeText = JobTimeText(MsToTimeStr(static_cast<int32_t>(std::min<int64_t>(done, INT32_MAX)), true), j->DurationSec);
-  }, reason);
+  bool bStarted = false;
+  try {
+    const auto onLine = [this, j, sp] {
+      const int64_t done = sp->DoneMs();
+      FMeter.SetDone(j->Index, done);
+      if (j->DurationSec > 0) j->Percent = static_cast<int>(std::clamp<int64_t>(done / 10 / j->DurationSec, 0, 100));
+      j->TimeText =
+          JobTimeText(MsToTimeStr(static_cast<int32_t>(std::min<int64_t>(done, INT32_MAX)), true), j->DurationSec);
+    };
+    bStarted = split->Start(*FGroup, ffmpeg, job.Output, onLine, reason);
+  } catch (const EOSError&) {
+    // As for a job of one process: FFmpeg cannot be started, its temporary output goes.
+    QFile::remove(job.Temp);
+    job.Temp.clear();
+    throw;
+  }
   // No segment files could be reserved: one process tries it, and reports what goes wrong.
   if (!bStarted) return false;
   job.Split = std::move(split);
