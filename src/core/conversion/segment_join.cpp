@@ -126,7 +126,23 @@ uint8_t Crc8(const uint8_t* p, size_t n) {
 
 uint16_t Crc16Step(uint16_t c, uint8_t b) { return static_cast<uint16_t>((c << 8) ^ Crc16Table()[(c >> 8) ^ b]); }
 
+// Eight bytes per step: table k holds a byte's CRC carried through k more zero bytes.
+const std::array<std::array<uint16_t, 256>, 8>& Crc16Slices() {
+  static const std::array<std::array<uint16_t, 256>, 8> t = [] {
+    std::array<std::array<uint16_t, 256>, 8> r{};
+    r[0] = Crc16Table();
+    for (size_t k = 1; k < 8; ++k)
+      for (size_t i = 0; i < 256; ++i) r[k][i] = Crc16Step(r[k - 1][i], 0);
+    return r;
+  }();
+  return t;
+}
+
 uint16_t Crc16(const uint8_t* p, size_t n, uint16_t c = 0) {
+  const auto& t = Crc16Slices();
+  for (; n >= 8; n -= 8, p += 8)
+    c = t[7][(c >> 8) ^ p[0]] ^ t[6][(c & 0xFF) ^ p[1]] ^ t[5][p[2]] ^ t[4][p[3]] ^ t[3][p[4]] ^ t[2][p[5]] ^
+        t[1][p[6]] ^ t[0][p[7]];
   for (size_t i = 0; i < n; ++i) c = Crc16Step(c, p[i]);
   return c;
 }
