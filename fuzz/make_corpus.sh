@@ -28,8 +28,8 @@ meta=(-metadata title="T" -metadata artist="A" -metadata album="Al" -metadata da
   -disposition:v attached_pic "$tmp/a.m4a"
 "${ff[@]}" "${tone[@]}" -i "$tmp/cover.png" -map 0 -map 1 "${meta[@]}" -c:a flac -c:v copy \
   -disposition:v attached_pic "$tmp/a.flac"
-"${ff[@]}" "${tone[@]}" "${meta[@]}" -c:a libvorbis -q:a 0 "$tmp/a.ogg"
-"${ff[@]}" -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=0.1" "${meta[@]}" -c:a libopus -b:a 8k "$tmp/a.opus"
+"${ff[@]}" "${tone[@]}" "${meta[@]}" -c:a libvorbis -q:a 0 -fflags +bitexact "$tmp/a.ogg"
+"${ff[@]}" -f lavfi -i "sine=frequency=440:sample_rate=48000:duration=0.1" "${meta[@]}" -c:a libopus -b:a 8k -fflags +bitexact "$tmp/a.opus"
 "${ff[@]}" "${tone[@]}" -i "$tmp/cover.jpg" -map 0 -map 1 "${meta[@]}" -c:a libmp3lame -b:a 8k -c:v copy \
   -id3v2_version 3 -disposition:v attached_pic "$tmp/a.mp3"
 "${ff[@]}" "${tone[@]}" -c:a aac -b:a 16k -f adts "$tmp/a.aac"
@@ -44,30 +44,39 @@ for ext in wma m4a flac ogg opus mp3 aac; do
   i=$((i + 1))
 done
 { printf '\x07'; cat "$tmp/a.wav"; } | seed fuzz_tag_reader wav
+# The in-process probe's first byte picks the name: 0 WMA ... 6 AAC as above, 7 WAV, 8 none.
+rm -rf "$out/fuzz_lavf_banner"
+i=0
+for ext in wma m4a flac ogg opus mp3 aac wav; do
+  { printf "\\x$(printf %02x $i)"; cat "$tmp/a.$ext"; } | seed fuzz_lavf_banner "$ext"
+  i=$((i + 1))
+done
 
 # --- FFmpeg's and ffprobe's own output on those files ----------------------------------------
+# Run in the scratch folder, so that the lines name the inputs alike on every machine.
+cd "$tmp"
 for ext in wma m4a mp3; do
-  ffmpeg -hide_banner -i "$tmp/a.$ext" 2>&1 | seed fuzz_banner_parser "$ext.txt" || true
-  ffmpeg -i "$tmp/a.$ext" 2>&1 | seed fuzz_banner_parser "$ext-full.txt" || true
+  ffmpeg -hide_banner -i "a.$ext" 2>&1 | seed fuzz_banner_parser "$ext.txt" || true
+  ffmpeg -i "a.$ext" 2>&1 | seed fuzz_banner_parser "$ext-full.txt" || true
 done
 # The ffprobe target's first byte picks the reader: 0 format, 1 streams, 2 chapters, 3 the file
 # list's chapter reader, 4 value unescaping.
 rm -rf "$out/fuzz_ffprobe_report"
 probe() { ffprobe -v quiet -of ini "$@"; }
 for ext in wma m4a mp3; do
-  { printf '\x00'; probe -show_format "$tmp/a.$ext"; } | seed fuzz_ffprobe_report "$ext-format.ini"
-  { printf '\x01'; probe -show_streams "$tmp/a.$ext"; } | seed fuzz_ffprobe_report "$ext-streams.ini"
+  { printf '\x00'; probe -show_format "a.$ext"; } | seed fuzz_ffprobe_report "$ext-format.ini"
+  { printf '\x01'; probe -show_streams "a.$ext"; } | seed fuzz_ffprobe_report "$ext-streams.ini"
 done
-"${ff[@]}" "${tone[@]}" -metadata title="ch" -c:a flac "$tmp/ch.flac"
-printf ';FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=50\ntitle=One\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=50\nEND=100\ntitle=Two\n' >"$tmp/ch.txt"
-"${ff[@]}" -i "$tmp/a.m4a" -i "$tmp/ch.txt" -map 0:a -map_metadata 1 -c copy "$tmp/ch.m4a"
-{ printf '\x02'; probe -show_chapters "$tmp/ch.m4a"; } | seed fuzz_ffprobe_report chapters.ini
-{ printf '\x03'; probe -show_chapters "$tmp/ch.m4a"; } | seed fuzz_ffprobe_report list-chapters.ini
+"${ff[@]}" "${tone[@]}" -metadata title="ch" -c:a flac "ch.flac"
+printf ';FFMETADATA1\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=50\ntitle=One\n[CHAPTER]\nTIMEBASE=1/1000\nSTART=50\nEND=100\ntitle=Two\n' >"ch.txt"
+"${ff[@]}" -i "a.m4a" -i "ch.txt" -map 0:a -map_metadata 1 -c copy "ch.m4a"
+{ printf '\x02'; probe -show_chapters "ch.m4a"; } | seed fuzz_ffprobe_report chapters.ini
+{ printf '\x03'; probe -show_chapters "ch.m4a"; } | seed fuzz_ffprobe_report list-chapters.ini
 printf '\x04a\\=b\\\\c\\nd\\te\\' | seed fuzz_ffprobe_report escapes.txt
-ffmpeg -hide_banner -y -stats -i "$tmp/a.wma" -c:a libmp3lame "$tmp/out.mp3" 2>&1 | tr '\n' '\r' | seed fuzz_ffmpeg_output progress.txt
-ffmpeg -hide_banner -y -i "$tmp/missing.wma" "$tmp/out.mp3" 2>&1 | seed fuzz_ffmpeg_output error.txt || true
-ffmpeg -hide_banner -encoders >"$tmp/encoders.txt" 2>/dev/null
-head -40 "$tmp/encoders.txt" | seed fuzz_encoder_list encoders.txt
+ffmpeg -hide_banner -y -stats -i "a.wma" -c:a libmp3lame "out.mp3" 2>&1 | tr '\n' '\r' | seed fuzz_ffmpeg_output progress.txt
+ffmpeg -hide_banner -y -i "missing.wma" "out.mp3" 2>&1 | seed fuzz_ffmpeg_output error.txt || true
+ffmpeg -hide_banner -encoders >"encoders.txt" 2>/dev/null
+head -40 "encoders.txt" | seed fuzz_encoder_list encoders.txt
 
 # --- the program's own files, cut short --------------------------------------------------------
 cp "$root/data/profiles/AAC_192.ini" "$root/data/profiles/Opus_48_speech.ini" "$root/data/profiles/MP3_VBR_V0.ini" \

@@ -6,9 +6,11 @@
 #   fuzz/run.sh SECONDS [TARGET...]
 #
 # Environment: BUILD_DIR (default build-fuzz), PARALLEL (targets run at once, default 1),
-# NICE (default 19), FUZZ_ARGS (more libFuzzer options). New inputs go to a work corpus in the
-# build directory, never into the seeds; a failing input is kept there as <target>-crash-*
-# and the run ends non-zero.
+# NICE (default 19), FUZZ_ARGS (more libFuzzer options, e.g. -runs=10000000 to stop a target
+# there), SKIP_BUILD=1 (run what is built). New inputs go to a work corpus in the build
+# directory, never into the seeds; a failing input is kept there as <target>-crash-* (or
+# -timeout-, -leak-, -oom-) and the run ends non-zero. Interrupted with Ctrl-C, each target
+# still prints its figures.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
@@ -28,7 +30,9 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
   CC=${CC:-clang} CXX=${CXX:-clang++} cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DSONARVO_FUZZ=ON -DSONARVO_BUILD_GUI=OFF
 fi
-nice -n "$nice_level" cmake --build "$build" -j "${BUILD_JOBS:-2}" --target "${targets[@]}"
+if [ "${SKIP_BUILD:-0}" != "1" ]; then
+  nice -n "$nice_level" cmake --build "$build" -j "${BUILD_JOBS:-2}" --target "${targets[@]}"
+fi
 
 work=$build/fuzz-work
 mkdir -p "$work"

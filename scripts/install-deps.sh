@@ -11,6 +11,8 @@ packages=(
   ffmpeg
   libgtest-dev libgmock-dev googletest libbenchmark-dev hyperfine bc time
   ccache
+  # the fuzz targets (fuzz/run.sh): clang with libFuzzer and the sanitizers
+  clang libclang-rt-14-dev
   # the desktop program: Qt's X11 platform plugin, SVG icons, an icon theme and fonts
   qt6-qpa-plugins libqt6svg6 qt6-svg-dev adwaita-icon-theme fonts-dejavu-core
   # looking at the windows: Xvfb, accessibility bus, screenshots (scripts/screenshots.sh)

@@ -1,6 +1,8 @@
 // The analysis in this process against FFmpeg's own "ffmpeg -i": the same facts, file by file.
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "conversion/console_runner.h"
 #include "media/banner_parser.h"
 #include "media/lavf_banner.h"
@@ -60,6 +62,21 @@ TEST(LavfAnalysis, SameFactsAsFFmpegItself) {
                                     << Dump(expected).toStdString() << "\n-- in this process:\n"
                                     << Dump(actual).toStdString();
   }
+}
+
+// The fuzz target's way in: the same bytes from memory give the same facts as the file.
+TEST(LavfAnalysis, InputFromMemoryGivesTheFactsOfTheFile) {
+  for (const char* name : {"tagged.wma", "three.mka", "chapters.m4a", "tone.wav", "covered.flac", "stream.aac",
+                           "empty.wma", "truncated.wma"}) {
+    const QString file = test::MediaFile(QString::fromUtf8(name));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    const QByteArray bytes = f.readAll();
+    const QStringList fromMemory = LavfBannerLines(bytes, file);
+    ASSERT_FALSE(fromMemory.isEmpty()) << name;
+    EXPECT_TRUE(FactsOf(file, fromMemory) == FactsOf(file, LavfBannerLines(file))) << name;
+  }
+  EXPECT_FALSE(LavfBannerLines(QByteArray(), QStringLiteral("/in/nothing.wma")).isEmpty());  // the error line
 }
 
 // An FFmpeg whose libraries are not ours is asked itself; so is a program that is no FFmpeg.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <taglib/mpegfile.h>
+#include <taglib/tbytevectorstream.h>
 
 #include "test_util.h"
 
@@ -59,6 +60,34 @@ TEST_F(MetadataTags, BrokenOrMissingFilesReadAsEmpty) {
   EXPECT_FALSE(CopyTags(MediaFile("no-such-file.wma"), MediaFile("untagged.mp3"), ttAutomatic));
   EXPECT_FALSE(WriteTags(tmp.path() + "/none.mp3", TTagRec{}, ttID3v2));
   EXPECT_FALSE(RemoveTags(tmp.path() + "/none.mp3", ttAutomatic));
+}
+
+// The fuzz target's way in: media bytes in a stream read as the file does, tags and pictures.
+TEST_F(MetadataTags, StreamReadsAsTheFile) {
+  class TNamedStream : public TagLib::ByteVectorStream {
+   public:
+    TNamedStream(const QByteArray& data, const QByteArray& name)
+        : TagLib::ByteVectorStream(TagLib::ByteVector(data.constData(), static_cast<unsigned>(data.size()))),
+          FName(name) {}
+    TagLib::FileName name() const override { return FName.constData(); }
+
+   private:
+    QByteArray FName;
+  };
+  for (const char* name : {"tagged.wma", "tagged.mp3", "covered.m4a", "covered.flac", "covered.mp3", "tone.ogg",
+                           "empty.wma", "untagged.mp3"}) {
+    const QString file = MediaFile(name);
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    TNamedStream stream(f.readAll(), QFile::encodeName(file));
+    TTagRec fromFile, fromStream;
+    TTagPictures pictures;
+    EXPECT_EQ(ReadTags(stream, fromStream, &pictures), ReadTags(file, fromFile)) << name;
+    EXPECT_EQ(fromStream, fromFile) << name;
+    const TTagPictures filePictures = ReadTagPictures(file);
+    EXPECT_EQ(pictures.Items, filePictures.Items) << name;
+    EXPECT_EQ(pictures.Rejected, filePictures.Rejected) << name;
+  }
 }
 
 TEST_F(MetadataTags, CopyFromWmaIntoMp3WritesBothId3Kinds) {

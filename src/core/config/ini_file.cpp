@@ -73,15 +73,16 @@ QString TIniFile::Text() const {
 }
 
 bool TIniFile::ParseKeyLine(const QString& line, QString* key, QString* value) {
-  const QString t = line.trimmed();
+  // Views, not copies: every read of a key passes here, and a settings file is read key by key.
+  const QStringView t = QStringView(line).trimmed();
   if (t.isEmpty() || t.startsWith(QLatin1Char(';')) || t.startsWith(QLatin1Char('#')) ||
       t.startsWith(QLatin1Char('[')))
     return false;
-  const int eq = line.indexOf(QLatin1Char('='));
+  const qsizetype eq = line.indexOf(QLatin1Char('='));
   if (eq < 0) return false;
-  const QString k = line.left(eq).trimmed();
+  const QStringView k = QStringView(line).left(eq).trimmed();
   if (k.isEmpty()) return false;
-  if (key) *key = k;
+  if (key) *key = k.toString();
   if (value) *value = line.mid(eq + 1);
   return true;
 }
@@ -92,11 +93,11 @@ void TIniFile::Reindex() {
   TSectionIndex* current = nullptr;
   QHash<QString, TSectionIndex> repeated;  // later sections of a name already seen: not addressable
   for (int i = 0; i < FLines.size(); ++i) {
-    const QString t = FLines[i].trimmed();
+    const QStringView t = QStringView(FLines[i]).trimmed();
     if (t.startsWith(QLatin1Char('['))) {
-      const int close = t.indexOf(QLatin1Char(']'));
+      const qsizetype close = t.indexOf(QLatin1Char(']'));
       if (close > 0) {
-        const QString name = t.mid(1, close - 1).trimmed().toLower();
+        const QString name = t.mid(1, close - 1).trimmed().toString().toLower();
         if (FSections.contains(name)) {
           current = &repeated[name];
         } else {
@@ -111,7 +112,8 @@ void TIniFile::Reindex() {
     if (!current) continue;
     QString key;
     if (ParseKeyLine(FLines[i], &key, nullptr)) {
-      current->Keys.insert(key.toLower(), current->Keys.value(key.toLower(), i));
+      const QString lower = std::move(key).toLower();
+      if (!current->Keys.contains(lower)) current->Keys.insert(lower, i);  // the first occurrence counts
       current->LastKeyLine = i;
     }
     if (!t.isEmpty()) current->LastLine = i;

@@ -12,7 +12,9 @@ extern "C" {
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdarg>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -80,19 +82,52 @@ void GuessChannelLayouts(AVFormatContext* ic) {
   }
 }
 
-}  // namespace
+// Bytes in memory as libavformat's input.
+struct TMemoryInput {
+  const QByteArray* Data = nullptr;
+  qint64 Pos = 0;
+};
 
-QStringList LavfBannerLines(const QString& fileName) {
+int ReadMemory(void* opaque, uint8_t* buf, int size) {
+  auto* in = static_cast<TMemoryInput*>(opaque);
+  const qint64 left = in->Data->size() - in->Pos;
+  if (left <= 0) return AVERROR_EOF;
+  const int n = static_cast<int>(std::min<qint64>(left, size));
+  memcpy(buf, in->Data->constData() + in->Pos, static_cast<size_t>(n));
+  in->Pos += n;
+  return n;
+}
+
+int64_t SeekMemory(void* opaque, int64_t offset, int whence) {
+  auto* in = static_cast<TMemoryInput*>(opaque);
+  const qint64 size = in->Data->size();
+  if (whence & AVSEEK_SIZE) return size;
+  qint64 to = offset;
+  switch (whence & ~AVSEEK_FORCE) {
+    case SEEK_SET: break;
+    case SEEK_CUR: to = in->Pos + offset; break;
+    case SEEK_END: to = size + offset; break;
+    default: return AVERROR(EINVAL);
+  }
+  if (to < 0 || to > size) return AVERROR(EINVAL);
+  in->Pos = to;
+  return to;
+}
+
+// The banner of the input named path; pb, when given, is where its bytes come from.
+QStringList BannerLines(const QByteArray& path, AVIOContext* pb) {
   static std::once_flag callbackSet;
   std::call_once(callbackSet, [] { av_log_set_callback(CaptureLog); });
   TCapture capture;
   t_Capture = &capture;
 
-  // FFmpeg is handed the absolute path and names the input by it.
-  const QByteArray path = QFile::encodeName(QDir::cleanPath(QFileInfo(fileName).absoluteFilePath()));
   qint64 deadline = QDateTime::currentMSecsSinceEpoch() + kProbeLimitMs;
   AVFormatContext* ic = avformat_alloc_context();
   if (ic) {
+    if (pb) {
+      ic->pb = pb;
+      ic->flags |= AVFMT_FLAG_CUSTOM_IO;
+    }
     ic->interrupt_callback.callback = Interrupt;
     ic->interrupt_callback.opaque = &deadline;
     AVDictionary* options = nullptr;
@@ -119,6 +154,29 @@ QStringList LavfBannerLines(const QString& fileName) {
   for (QString& l : lines)
     if (l.endsWith(QLatin1Char('\r'))) l.chop(1);
   if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  return lines;
+}
+
+}  // namespace
+
+QStringList LavfBannerLines(const QString& fileName) {
+  // FFmpeg is handed the absolute path and names the input by it.
+  return BannerLines(QFile::encodeName(QDir::cleanPath(QFileInfo(fileName).absoluteFilePath())), nullptr);
+}
+
+QStringList LavfBannerLines(const QByteArray& data, const QString& name) {
+  constexpr int kBufferSize = 32 * 1024;
+  auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferSize));
+  if (!buffer) return {};
+  TMemoryInput input{&data, 0};
+  AVIOContext* pb = avio_alloc_context(buffer, kBufferSize, 0, &input, ReadMemory, nullptr, SeekMemory);
+  if (!pb) {
+    av_free(buffer);
+    return {};
+  }
+  QStringList lines = BannerLines(QFile::encodeName(name), pb);
+  av_freep(&pb->buffer);  // libavformat may have replaced the buffer it was given
+  avio_context_free(&pb);
   return lines;
 }
 

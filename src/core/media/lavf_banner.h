@@ -3,6 +3,7 @@
 // the program is linked with: the same probe, the same channel-layout guess and the same
 // av_dump_format, without starting a program for every file. Parsed by the banner parser as
 // FFmpeg's own output is.
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +12,8 @@ namespace sonarvo {
 // From "Input #0, ..." on (FFmpeg's version lines are not part of it); an input that cannot be
 // opened gives FFmpeg's message "FILE: Invalid data found when processing input".
 QStringList LavfBannerLines(const QString& fileName);
+// The same for an input held in memory, named name in the lines.
+QStringList LavfBannerLines(const QByteArray& data, const QString& name);
 
 // The runtime versions of the linked libavutil, libavcodec and libavformat, "57.28.100" each.
 QStringList LinkedLibraryVersions();
