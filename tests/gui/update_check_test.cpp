@@ -1,12 +1,23 @@
 // The update check against version files served from 127.0.0.1: every answer ends in one of the
 // window's texts and colours, and the window never waits for a server that does not answer.
 #include <QElapsedTimer>
+#include <QFile>
 #include <QNetworkReply>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <iostream>
+#include <memory>
 
 #include "auxwindows/form_check_update.h"
 #include "gui_fixture.h"
@@ -22,10 +33,14 @@ class TVersionServer : public QObject {
     int Status = 200;
     QByteArray Body;
     bool bSilent = false;
+    QByteArray Location;     // a redirect's target
+    qint64 StreamBytes = 0;  // a body this long, made up while it is sent and never held
+    bool bTrickle = false;   // one byte of the body every 100 ms, for ever
   };
   QHash<QByteArray, TAnswer> Answers;
   int Requests = 0;
   QByteArray LastRequest;
+  qint64 StreamedBytes = 0;  // of the streamed bodies, what the client took before it hung up
 
   TVersionServer() {
     FServer.listen(QHostAddress::LocalHost, 0);
@@ -50,12 +65,77 @@ class TVersionServer : public QObject {
     const QByteArray path = buf.split(' ').value(1);
     const TAnswer a = Answers.value(path, TAnswer{404, "<html><body>Not Found</body></html>", false});
     if (a.bSilent) return;
+    if (!a.Location.isEmpty()) {
+      s->write("HTTP/1.1 " + QByteArray::number(a.Status) + " Moved\r\nLocation: " + a.Location +
+               "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+      s->disconnectFromHost();
+      return;
+    }
+    if (a.StreamBytes > 0 || a.bTrickle) {
+      const qint64 total = a.bTrickle ? qint64(1) << 40 : a.StreamBytes;
+      s->write("HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(total) +
+               "\r\n\r\n");
+      if (a.bTrickle) {
+        auto* tick = new QTimer(s);
+        connect(tick, &QTimer::timeout, s, [s] { s->write("-"); });
+        tick->start(100);
+        return;
+      }
+      // Refilled only when the socket has drained, so the server holds a megabyte at most.
+      auto left = std::make_shared<qint64>(total);
+      auto refill = [this, s, left] {
+        static const QByteArray chunk(256 * 1024, 'x');
+        while (*left > 0 && s->bytesToWrite() < 1024 * 1024) {
+          const qint64 n = qMin<qint64>(chunk.size(), *left);
+          s->write(chunk.constData(), n);
+          *left -= n;
+          StreamedBytes += n;
+        }
+      };
+      connect(s, &QTcpSocket::bytesWritten, s, refill);
+      refill();
+      return;
+    }
     s->write("HTTP/1.1 " + QByteArray::number(a.Status) + " X\r\nContent-Type: text/plain\r\nContent-Length: " +
              QByteArray::number(a.Body.size()) + "\r\nConnection: close\r\n\r\n" + a.Body);
     s->disconnectFromHost();
   }
   QTcpServer FServer;
   QHash<QTcpSocket*, QByteArray> FBuffers;
+};
+
+// The resident memory of this process in kB.
+qint64 ResidentKb() {
+  QFile f(QStringLiteral("/proc/self/status"));
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : f.readAll().split('\n'))
+    if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+  return 0;
+}
+
+// A TLS server on 127.0.0.1 with a self-signed certificate made by openssl for this run; it
+// answers nothing (the handshake is what is tested). Not listening when openssl is missing.
+class TSelfSignedServer {
+ public:
+  explicit TSelfSignedServer(const QString& dir) {
+    const QString key = dir + QStringLiteral("/key.pem"), cert = dir + QStringLiteral("/cert.pem");
+    QProcess p;
+    p.start(QStringLiteral("openssl"), {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+                                         "-nodes", "-days", "1", "-subj", "/CN=127.0.0.1", "-keyout", key, "-out", cert});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) return;
+    QFile k(key), c(cert);
+    if (!k.open(QIODevice::ReadOnly) || !c.open(QIODevice::ReadOnly)) return;
+    QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
+    conf.setPrivateKey(QSslKey(k.readAll(), QSsl::Ec));
+    conf.setLocalCertificate(QSslCertificate(c.readAll()));
+    FServer.setSslConfiguration(conf);
+    FServer.listen(QHostAddress::LocalHost, 0);
+  }
+  bool IsListening() const { return FServer.isListening(); }
+  QString Url() const { return QStringLiteral("https://127.0.0.1:%1/v.ini").arg(FServer.serverPort()); }
+
+ private:
+  QSslServer FServer;
 };
 
 struct TCheckCase {
@@ -170,6 +250,77 @@ TEST_F(UpdateCheck, NoServerOrASilentOneFailsWithoutHangingTheWindow) {
     Check(w);
     EXPECT_LT(t.elapsed(), 5000);
     EXPECT_EQ(w->LastResult(), ucrConnectionFailed);
+  }
+}
+
+// Servers that try to hold, flood or mislead the check: each ends in a failed connection (or,
+// for the flood, in the head of the answer alone) within the time-out, and the window's event
+// loop turns all along.
+TEST_F(UpdateCheck, HostileServersEndCalmlyWithoutBlockingTheWindow) {
+  server.Answers["/v.ini"] = {200, "[VersionInfo]\nLastVersion=1.5\n"};
+  server.Answers["/silent.ini"] = {200, {}, true};
+  server.Answers["/trickle.ini"] = {200, {}, false, {}, 0, true};
+  server.Answers["/huge.ini"] = {200, {}, false, {}, qint64(1) << 30};
+  server.Answers["/to-file"] = {302, {}, false, "file:///etc/passwd"};
+  server.Answers["/to-ftp"] = {301, {}, false, "ftp://127.0.0.1/v.ini"};
+  // /hop1 -> /hop2 -> /hop3 -> /hop4 -> /v.ini
+  for (int i = 1; i <= 4; ++i) {
+    const QByteArray next = i == 4 ? QByteArray("/v.ini") : "/hop" + QByteArray::number(i + 1);
+    server.Answers["/hop" + QByteArray::number(i)] = {302, {}, false, server.Url(next.constData()).toUtf8()};
+  }
+  QTemporaryDir certDir;
+  TSelfSignedServer tls(certDir.path());
+  const QString plainAsTls = server.Url("/v.ini").replace(QStringLiteral("http:"), QStringLiteral("https:"));
+
+  struct TCase {
+    const char* name;
+    QString url;
+    TUpdateCheckResult result;
+  };
+  const TCase cases[] = {
+      {"accepts and sends nothing", server.Url("/silent.ini"), ucrConnectionFailed},
+      {"trickles a byte at a time", server.Url("/trickle.ini"), ucrConnectionFailed},
+      {"a 1 GB answer", server.Url("/huge.ini"), ucrCannotCheck},
+      {"redirect to file:", server.Url("/to-file"), ucrConnectionFailed},
+      {"redirect to ftp:", server.Url("/to-ftp"), ucrConnectionFailed},
+      {"four redirects", server.Url("/hop1"), ucrConnectionFailed},
+      {"three redirects are followed", server.Url("/hop2"), ucrUpdateAvailable},
+      {"plain HTTP on an https address", plainAsTls, ucrConnectionFailed},
+      {"self-signed certificate", tls.Url(), ucrConnectionFailed},
+  };
+  const auto windows = StartProgram(layout, dialogs);
+  TFormCheckUpdate* w = windows->Forms().FormCheckUpdate;
+  w->SetTimeout(1500);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.url == tls.Url() && !(tls.IsListening() && QSslSocket::supportsSsl())) {
+      std::cerr << "no openssl or TLS backend: self-signed case skipped\n";
+      continue;
+    }
+    Point(c.url);
+    const qint64 rssBefore = ResidentKb();
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+    tick.start(20);
+    QElapsedTimer t;
+    t.start();
+    Check(w);
+    tick.stop();
+    EXPECT_EQ(w->LastResult(), c.result) << w->StatusText().toStdString();
+    // Nothing waits longer than the time-out (with room for a loaded machine).
+    EXPECT_LT(t.elapsed(), 8000);
+    // The window kept handling events while the check ran.
+    EXPECT_GE(ticks, 1);
+    if (c.result == ucrConnectionFailed) {
+      EXPECT_TRUE(w->StatusText().startsWith(QStringLiteral("Can not connect to the server.")));
+      EXPECT_EQ(w->StatusColors().Background, QColor(250, 218, 218));
+    }
+    if (c.url.endsWith(QStringLiteral("/huge.ini"))) {
+      // Cut at the head: far from the gigabyte sent, and nothing like it kept in memory.
+      EXPECT_LT(server.StreamedBytes, qint64(64) << 20);
+      EXPECT_LT(ResidentKb() - rssBefore, 64 * 1024);
+    }
   }
 }
 

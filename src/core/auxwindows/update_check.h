@@ -28,6 +28,8 @@ inline const QString UPDATE_URL_KEY = QStringLiteral("UpdateURL");
 constexpr int VERSION_FILE_READ_LIMIT = 1024;
 // A check that has not finished by then counts as a failed connection.
 constexpr int UPDATE_CHECK_TIMEOUT_MS = 15000;
+// Redirects followed before the check gives up.
+constexpr int UPDATE_CHECK_MAX_REDIRECTS = 3;
 // The window starts its check this long after it opens.
 constexpr int UPDATE_CHECK_START_DELAY_MS = 1000;
 inline const QString UPDATE_CHECK_USER_AGENT = QStringLiteral("Mozilla/4.0 (compatible; MSIE 7.0; Windows NT 5.1)");

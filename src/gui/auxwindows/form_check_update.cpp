@@ -45,6 +45,15 @@ TFormCheckUpdate::TFormCheckUpdate(QWidget* parent, IPlatformDialogs& dialogs, c
   tmCheck->setSingleShot(true);
   tmCheck->setInterval(UPDATE_CHECK_START_DELAY_MS);
   connect(tmCheck, &QTimer::timeout, this, &TFormCheckUpdate::actCheckNowExecute);
+  // The transfer time-out restarts with every byte, so a server that trickles its answer would
+  // hold the check open for ever; this one ends it after the time-out whatever comes in.
+  tmDeadline = new QTimer(this);
+  tmDeadline->setSingleShot(true);
+  connect(tmDeadline, &QTimer::timeout, this, [this] {
+    if (!FReply) return;
+    bTimedOut = true;
+    FReply->abort();
+  });
 
   lblUserVersionValue = new QLabel(AppVersionText(), this);
   lblUserVersionValue->setObjectName(QStringLiteral("lblUserVersionValue"));
@@ -165,6 +174,7 @@ void TFormCheckUpdate::Open() {
 
 void TFormCheckUpdate::actCheckNowExecute() {
   tmCheck->stop();
+  tmDeadline->stop();
   if (FReply) {
     // A check still under way gives way to the new one; its answer is not used.
     QNetworkReply* old = FReply;
@@ -185,9 +195,16 @@ void TFormCheckUpdate::actCheckNowExecute() {
   request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
   request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
   request.setTransferTimeout(FTimeoutMs);
+  // Redirects stay on http or https (Qt refuses any other scheme) and end after a few hops.
+  request.setMaximumRedirectsAllowed(UPDATE_CHECK_MAX_REDIRECTS);
   FBody.clear();
   bGotEnough = false;
+  bTimedOut = false;
   FReply = FNetwork->get(request);
+  // Qt buffers what has not been read without bound; a huge answer must not fill the memory
+  // between two readyRead signals.
+  FReply->setReadBufferSize(VERSION_FILE_READ_LIMIT);
+  tmDeadline->start(FTimeoutMs);
   connect(FReply, &QNetworkReply::readyRead, this, &TFormCheckUpdate::OnReadyRead);
   connect(FReply, &QNetworkReply::finished, this, &TFormCheckUpdate::OnFinished);
 }
@@ -206,12 +223,15 @@ void TFormCheckUpdate::OnFinished() {
   QNetworkReply* reply = FReply;
   if (!reply) return;
   FReply = nullptr;
+  tmDeadline->stop();
   reply->deleteLater();
   if (!bGotEnough) FBody += reply->read(VERSION_FILE_READ_LIMIT - FBody.size());
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   const bool bHttpError = status >= 400;
-  const bool bFailed = !bGotEnough && reply->error() != QNetworkReply::NoError && !bHttpError;
-  // No server, a time-out or a broken connection: nothing usable came back.
+  // A certificate that does not verify is an error like any other here (no error is ignored).
+  const bool bFailed = bTimedOut || (!bGotEnough && reply->error() != QNetworkReply::NoError && !bHttpError);
+  // No server, a time-out, a refused redirect, a TLS failure or a broken connection: nothing
+  // usable came back.
   ShowOutcome(EvaluateVersionFile(bFailed ? QByteArray() : FBody, bHttpError));
 }
 

@@ -73,7 +73,9 @@ class TFormCheckUpdate : public TSecondaryForm {
   QByteArray FBody;
   int FTimeoutMs = UPDATE_CHECK_TIMEOUT_MS;
   bool bGotEnough = false;  // the first VERSION_FILE_READ_LIMIT bytes are in; the rest is not read
+  bool bTimedOut = false;   // the whole check took longer than the time-out
   QTimer* tmCheck = nullptr;
+  QTimer* tmDeadline = nullptr;
   TUpdateCheckTexts FTexts;
   QString FCheckingText;
   TStatusColors FColors;
