@@ -106,7 +106,8 @@ TEST_F(SplitRun, SegmentsJoinToTheSamplesOfOneProcess) {
       {"tone.wav", {"-c:a", "pcm_s16le"}, ofFLAC, 2, 0, 16},
       {"tone.wav", {"-c:a", "pcm_s16le"}, ofWAV, 3, 0, 16},
       {"tone.wav", {"-c:a", "pcm_s16le"}, ofFLAC, 3, 25, 16},
-      {"tone.wma", {"-c:a", "wmav2", "-b:a", "128k"}, ofFLAC, 2, 0, 16},
+      {"tone.wma", {"-c:a", "wmav2", "-b:a", "128k", "-metadata", "artist=Split Artist", "-metadata", "title=Seams"},
+       ofFLAC, 2, 0, 16},
       {"tone.wma", {"-c:a", "wmav2", "-b:a", "128k"}, ofWAV, 2, 0, 16},
       {"deep.flac", {"-c:a", "flac", "-sample_fmt", "s32"}, ofFLAC, 2, 0, 24},
   };
@@ -142,6 +143,13 @@ TEST_F(SplitRun, SegmentsJoinToTheSamplesOfOneProcess) {
       const QByteArray si1 = test::ReadFile(one).mid(8, 34), si2 = test::ReadFile(split).mid(8, 34);
       EXPECT_EQ(si1.mid(10).toHex(), si2.mid(10).toHex());
       EXPECT_EQ(FlacSampleCount(split), b.size() / 8);
+      // Tags are written on the joined file as on any output.
+      TTagRec t1, t2;
+      EXPECT_EQ(ReadTags(one, t1), ReadTags(split, t2));
+      EXPECT_EQ(t1, t2);
+      if (QString(c.source) == "tone.wma") {
+        EXPECT_EQ(t2.Artist, "Split Artist");
+      }
     } else {
       EXPECT_EQ(WavSampleCount(split), b.size() / 8);
       EXPECT_EQ(test::ReadFile(one), test::ReadFile(split));
