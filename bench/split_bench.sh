@@ -3,8 +3,9 @@
 # command of the same settings (the command the shell script of the run holds), to MP3 CBR 192
 # and to FLAC. A long file is split over the idle jobs where its format can be joined exactly
 # (FLAC, WAV); MP3 is converted by one process. Prints wall time, the ratio to the plain
-# command and the peak memory (largest RSS of sonarvo-cli and of one ffmpeg child, from GNU
-# time and /proc), and the load average before each run: the machine may be shared.
+# command, the peak memory (largest RSS of sonarvo-cli and of one ffmpeg child, from GNU time
+# and /proc), the processor time of all processes, and the load average before each run: the
+# machine may be shared, and on a loaded one the processor time says more than the wall time.
 # Usage: bench/split_bench.sh [BUILD_DIR] [MINUTES] ["MP3 FLAC"]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -24,12 +25,15 @@ ffmpeg -hide_banner -loglevel error -f lavfi -i "aevalsrc=exprs='0.3*sin(2*PI*(2
 echo "input: $(du -h "$work/long.wma" | cut -f1) WMA, $minutes minutes; $(nproc) processors"
 
 now() { date +%s.%N; }
-# Runs "$@", prints its wall time in seconds; the peak RSS (KiB) of the process itself goes to $work/rss.
+# Runs "$@", prints its wall time in seconds; the peak RSS (KiB) of the process itself goes to
+# $work/rss, the processor time of it and its children (user + system, s) to $work/cpu.
 timed() {
   local t0 t1
   t0=$(now)
-  /usr/bin/time -f "%M" -o "$work/rss" "$@" >/dev/null 2>&1
+  /usr/bin/time -f "%M %U %S" -o "$work/time" "$@" >/dev/null 2>&1
   t1=$(now)
+  cut -d' ' -f1 "$work/time" >"$work/rss"
+  awk '{print $2 + $3}' "$work/time" >"$work/cpu"
   echo "$t1 - $t0" | bc
 }
 
@@ -49,7 +53,9 @@ for format in $formats; do
   single=$(timed sh -c "$cmd </dev/null")
   single_rss=$(cat "$work/rss")
   rm -f "$work/out"/*
-  printf '   single ffmpeg    %7.2f s                 peak RSS %6d KiB\n' "$single" "$single_rss"
+  single_cpu=$(cat "$work/cpu")
+  printf '   single ffmpeg    %7.2f s                 peak RSS %6d KiB                       cpu %7.2f s\n' \
+    "$single" "$single_rss" "$single_cpu"
   for jobs in 1 2 4; do
     echo "   load before: $(cut -d' ' -f1-3 /proc/loadavg)"
     # The largest ffmpeg child, sampled while the run goes on.
@@ -64,8 +70,9 @@ for format in $formats; do
     t=$(timed "$cli" "${sw[@]}" -JOBS="$jobs" -OVERWRITE=1 -OUTDIR="$work/out" "$work/long.wma")
     kill "$sampler" 2>/dev/null || true
     wait "$sampler" 2>/dev/null || true
-    printf '   sonarvo -JOBS=%d  %7.2f s  ratio %.3f   peak RSS %6d KiB, ffmpeg child %6s KiB\n' \
-      "$jobs" "$t" "$(echo "$t / $single" | bc -l)" "$(cat "$work/rss")" "$(cat "$work/child_rss" 2>/dev/null || echo ?)"
+    printf '   sonarvo -JOBS=%d  %7.2f s  ratio %.3f   peak RSS %6d KiB, ffmpeg child %6s KiB  cpu %7.2f s (%.2fx)\n' \
+      "$jobs" "$t" "$(echo "$t / $single" | bc -l)" "$(cat "$work/rss")" "$(cat "$work/child_rss" 2>/dev/null || echo ?)" \
+      "$(cat "$work/cpu")" "$(echo "$(cat "$work/cpu") / $single_cpu" | bc -l)"
     ls "$work/out"/*."$ext" >/dev/null
     rm -f "$work/out"/*
   done
