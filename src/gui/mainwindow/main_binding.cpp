@@ -8,6 +8,7 @@
 #include <QSpinBox>
 
 #include "mainwindow/form_main.h"
+#include "mainwindow/loudness_panel.h"
 
 namespace sonarvo {
 
@@ -76,6 +77,7 @@ TEncoderControls TFormMain::EncoderControls() const {
   ec.cbAudioTrackNo = ListOf(FAudio.cbAudioTrackNo);
   ec.TimeStart = TimeOf(FAdd.TimeStart);
   ec.TimeEnd = TimeOf(FAdd.TimeEnd);
+  ec.Loudness = FAdd.Loudness->Controls();
   return ec;
 }
 
@@ -101,6 +103,8 @@ void TFormMain::SetEncoderControls(const TEncoderControls& ec) {
   SetList(FAudio.cbAudioTrackNo, ec.cbAudioTrackNo);
   SetTime(FAdd.TimeStart, ec.TimeStart);
   SetTime(FAdd.TimeEnd, ec.TimeEnd);
+  FAdd.Loudness->SetControls(ec.Loudness);
+  FAdd.Loudness->SetFormat(OutputFormatOf(ec));
   UpdateVolumeLabel();
   UpdateAudioPanelRightCaption();
 }

@@ -13,6 +13,7 @@
 #include "config/profile_combo.h"
 #include "filelist/file_list_columns.h"
 #include "mainwindow/form_main.h"
+#include "mainwindow/loudness_panel.h"
 #include "mainwindow/panel_builders.h"
 #include "ui/app_strings.h"
 #include "ui/run_texts.h"
@@ -268,6 +269,12 @@ void TFormMain::SetLang() {
   SetLabelCaption(FAdd.lblAfterConversion, m.lblAfterConversion);
   SetItemTexts(FAdd.cbAfterConversion, {m.cbAfterConversion_DoNothing, m.cbAfterConversion_CloseApplication,
                                         m.cbAfterConversion_CloseWindows});
+  FAdd.Loudness->SetLang(TLoudnessPanelTexts{
+      m.cpLoudness,
+      {m.cbLoudness_None, m.cbLoudness_TrackTags, m.cbLoudness_AlbumTags, m.cbLoudness_Normalise},
+      {m.LoudnessTarget_Streaming, m.LoudnessTarget_Podcasts, m.LoudnessTarget_ReplayGain, m.LoudnessTarget_Broadcast,
+       m.Custom},
+      m.lblLoudness, m.lblLoudnessTarget, m.lblLoudnessCustom, m.lblTruePeak, m.chLoudnessAlbum, m.LoudnessNoTags});
 
   // Metadata panel.
   SetLabelCaption(FTag.lblTagSettings, m.lblTagSettings);

@@ -16,6 +16,7 @@ class QToolButton;
 namespace sonarvo {
 
 class TActionButton;
+class TLoudnessPanel;
 class TProfileCombo;
 
 struct TOutputPanelWidgets {
@@ -78,6 +79,7 @@ struct TAdditionalPanelWidgets {
   TTimeRowWidgets TimeEnd;
   QLabel* lblAfterConversion = nullptr;
   QComboBox* cbAfterConversion = nullptr;
+  TLoudnessPanel* Loudness = nullptr;
 };
 
 struct TMetadataPanelWidgets {

@@ -14,6 +14,7 @@
 #include "config/encoder_controls.h"
 #include "config/profile_combo.h"
 #include "config/settings_records.h"
+#include "mainwindow/loudness_panel.h"
 #include "mainwindow/panel_builders.h"
 
 namespace sonarvo {
@@ -197,6 +198,8 @@ void BuildAdditionalPanel(QWidget* body, TAdditionalPanelWidgets& w) {
   w.lblAfterConversion = MakeLabel(QStringLiteral("After conversion:"), w.cbAfterConversion, body);
   grid->addWidget(w.lblAfterConversion, 1, 0);
   grid->addWidget(w.cbAfterConversion, 1, 1);
+  w.Loudness = new TLoudnessPanel(body);
+  grid->addWidget(w.Loudness, 2, 0, 1, 2);
   grid->setColumnStretch(1, 1);
 }
 
