@@ -3,10 +3,13 @@
 // peak, albums, and the signals that have no loudness at all.
 #include <gtest/gtest.h>
 
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <cmath>
 
 #include "conversion/console_runner.h"
+#include "media/banner_parser.h"
+#include "media/file_info_report.h"
 #include "media/loudness.h"
 #include "test_util.h"
 
@@ -135,6 +138,18 @@ TEST_F(LoudnessMeasure, AlbumIsMeasuredOverAllBlocksNotAveraged) {
   EXPECT_NEAR(album.Integrated, -14.0, 0.2);
   EXPECT_GT(std::fabs(album.Integrated - (a->Result().Integrated + b->Result().Integrated) / 2), 5.0);
   EXPECT_NEAR(album.TruePeak, std::max(a->Result().TruePeak, b->Result().TruePeak), 1e-9);
+}
+
+TEST_F(LoudnessMeasure, FileReportShowsLoudnessRangeAndTruePeak) {
+  const QString ffmpeg = QStandardPaths::findExecutable("ffmpeg");
+  const QString s23 = Sine(-23);
+  const QString report = LoudnessReportText(ffmpeg, GetVideoFileInfo(Make({"stereo_-23", s23 + "|" + s23, 48000, 20, ""}), ffmpeg));
+  EXPECT_TRUE(report.contains("Integrated loudness: -23.0 LUFS")) << report.toStdString();
+  EXPECT_TRUE(report.contains("Loudness range: 0.0 LU"));
+  EXPECT_TRUE(report.contains("True peak: -23.0 dBTP"));
+  const QString silent = LoudnessReportText(ffmpeg, GetVideoFileInfo(Make({"silence", "0|0", 48000, 5, ""}), ffmpeg));
+  EXPECT_TRUE(silent.contains("Integrated loudness: none (silent or shorter than 400 ms)")) << silent.toStdString();
+  EXPECT_TRUE(silent.contains("True peak: -inf dBTP"));
 }
 
 TEST_F(LoudnessMeasure, ABrokenInputFailsAndNamesItsExitCode) {

@@ -1,5 +1,8 @@
 #include "mainwindow/encoder_switches.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "config/ini_file.h"
 
 namespace sonarvo {
@@ -35,15 +38,17 @@ bool ApplyLoudnessSwitches(TLoudnessControls& lc, const TRunParams& rp, QString*
   TLoudnessControls out = lc;
   bool bAlbum = out.bAlbum();
   if (!rp.ReplayGainParam.isEmpty()) {
-    const QString v = rp.ReplayGainParam.toUpper();
-    if (v == QLatin1String("OFF"))
-      out.cbLoudness = lmNone, bAlbum = false;
-    else if (v == QLatin1String("TRACK"))
-      out.cbLoudness = lmTrackTags, bAlbum = false;
-    else if (v == QLatin1String("ALBUM"))
-      out.cbLoudness = lmAlbumTags, bAlbum = true;
-    else
+    static const struct {
+      const char* Word;
+      TLoudnessMode Mode;
+    } kWords[] = {{"OFF", lmNone}, {"TRACK", lmTrackTags}, {"ALBUM", lmAlbumTags}};
+    const auto* it = std::find_if(std::begin(kWords), std::end(kWords), [&](const auto& w) {
+      return rp.ReplayGainParam.compare(QLatin1String(w.Word), Qt::CaseInsensitive) == 0;
+    });
+    if (it == std::end(kWords))
       return fail(QStringLiteral("-REPLAYGAIN=%1: use OFF, TRACK or ALBUM").arg(rp.ReplayGainParam));
+    out.cbLoudness = it->Mode;
+    bAlbum = it->Mode == lmAlbumTags;
   }
   if (!rp.TruePeakParam.isEmpty()) {
     double dbtp = 0;
