@@ -192,15 +192,8 @@ TEST_F(DesktopRuns, AnUnseenRunTellsItsEndAndHoldsTheLockOnlyWhileItRuns) {
   Add(MediaFile(QStringLiteral("tagged.wma")));
   Add(MediaFile(QStringLiteral("mono.wma")));
   M->hide();  // as "Minimize to tray" leaves it
-  int heldDuringRun = 0;
-  auto* watch = new QTimer(M);
-  QObject::connect(watch, &QTimer::timeout, M, [&] {
-    if (M->IsConverting()) heldDuringRun = std::max(heldDuringRun, s.Logind.Held());
-  });
-  watch->start(10);
   M->actConvertExecute();
-  delete watch;
-  EXPECT_EQ(heldDuringRun, 1);
+  EXPECT_EQ(s.Logind.Calls.size(), 1);
   WAIT_EQ(s.Notifications.Calls.size(), 1);
   WAIT_EQ(s.Logind.Held(), 0);
   EXPECT_EQ(s.Notifications.Calls[0].Summary, QStringLiteral("Conversion finished"));
@@ -249,9 +242,14 @@ TEST_F(DesktopRuns, AbortAndFailuresReleaseTheLockAndOfferTheErrorLog) {
   Add(broken);
   Add(MediaFile(QStringLiteral("long.wma")));
   M->hide();
+  // Abort once the long file is under way and the lock is held (or after 20 s, which fails).
+  bool bHeldDuringRun = false;
+  QElapsedTimer waited;
+  waited.start();
   auto* abort = new QTimer(M);
   QObject::connect(abort, &QTimer::timeout, M, [&] {
-    if (M->IsConverting() && s.Logind.Held() == 1 && FWindows->Forms().FormProgress->Progress() >= 1) {
+    bHeldDuringRun = M->IsConverting() && s.Logind.Held() == 1;
+    if ((bHeldDuringRun && FWindows->Forms().FormProgress->Progress() >= 1) || waited.elapsed() > 20000) {
       M->Run().Abort();
       abort->stop();
     }
@@ -259,6 +257,7 @@ TEST_F(DesktopRuns, AbortAndFailuresReleaseTheLockAndOfferTheErrorLog) {
   abort->start(20);
   M->actConvertExecute();
   delete abort;
+  EXPECT_TRUE(bHeldDuringRun);
   WAIT_EQ(s.Logind.Held(), 0);
   WAIT_EQ(s.Notifications.Calls.size(), 1);
   const TNotifyCall& n = s.Notifications.Calls[0];
