@@ -76,15 +76,15 @@ void TFormMain::DesktopRunProgress(const TRunProgress& progress) {
 }
 
 void TFormMain::DesktopJobFinished(const TJobReport& report) {
+  const bool bConverted = !report.bSkipped && !report.bFailed && !report.bAborted;
   if (report.bSkipped)
     ++FRunEnd.Skipped;
   else if (report.bFailed)
     ++FRunEnd.Failed;
-  else if (!report.bAborted)
+  else if (bConverted)
     ++FRunEnd.Converted;
-  // The folder to open: the last output written, else the last one named.
-  if (!report.Output.isEmpty() && (FRunEnd.OutputFile.isEmpty() || (!report.bFailed && !report.bSkipped && !report.bAborted)))
-    FRunEnd.OutputFile = report.Output;
+  // The folder to open: that of the last output written, else of the first one named.
+  if (!report.Output.isEmpty() && (bConverted || FRunEnd.OutputFile.isEmpty())) FRunEnd.OutputFile = report.Output;
 }
 
 void TFormMain::DesktopRunEnded(const TRunSummary* summary) {
