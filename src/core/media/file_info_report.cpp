@@ -4,6 +4,7 @@
 
 #include "auxwindows/file_checksums.h"
 #include "auxwindows/tools_info.h"
+#include "conversion/console_runner.h"
 #include "media/banner_parser.h"
 #include "media/ffprobe_report.h"
 #include "media/loudness.h"
@@ -79,9 +80,13 @@ QString LoudnessReportText(const QString& ffmpeg, const TVideoFileInfo& vfi) {
   const TAudioStreamInfo& a = vfi.AudioStreams[0];
   const int channels = StreamChannelCount(a) > 0 ? StreamChannelCount(a) : 2;
   const int rate = a.SamplingRate > 0 ? a.SamplingRate : 48000;
-  const std::unique_ptr<TLoudnessMeter> meter =
-      MeasureLoudness(ffmpeg, {QStringLiteral("-i"), vfi.FileName}, {QStringLiteral("-map"), QStringLiteral("0:a:0")},
-                      channels, rate, a.ChannelLayout);
+  std::unique_ptr<TLoudnessMeter> meter;
+  try {
+    meter = MeasureLoudness(ffmpeg, {QStringLiteral("-i"), vfi.FileName},
+                            {QStringLiteral("-map"), QStringLiteral("0:a:0")}, channels, rate, a.ChannelLayout);
+  } catch (const EOSError&) {
+    return QString();  // no FFmpeg to measure with: the report goes without these lines
+  }
   if (!meter) return QString();
   const TLoudness r = meter->Result();
   QStringList l;

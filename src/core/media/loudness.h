@@ -16,6 +16,10 @@ constexpr double kReplayGainReferenceLufs = -18.0;
 constexpr double kR128ReferenceLufs = -23.0;
 // Below the absolute gate nothing counts: such a measurement has no loudness.
 constexpr double kAbsoluteGateLufs = -70.0;
+// The lowest sample rate measured. The K-weighting's shelf at about 1.7 kHz needs a rate above
+// twice that to mean anything, and libebur128 reads outside its buffers at 16 and 17 Hz, which a
+// damaged header can declare.
+constexpr int kMinLoudnessRate = 4000;
 
 struct TLoudness {
   // False for digital silence or a signal shorter than one gating block: no loudness, so no
@@ -42,7 +46,7 @@ class TLoudnessMeter {
   TLoudnessMeter(const TLoudnessMeter&) = delete;
   TLoudnessMeter& operator=(const TLoudnessMeter&) = delete;
 
-  bool IsOk() const;  // false for a channel count or rate libebur128 does not take
+  bool IsOk() const;  // false for a channel count or rate that cannot be measured (see kMinLoudnessRate)
   int Channels() const { return FChannels; }
   int SampleRate() const { return FRate; }
   void AddFrames(const float* interleaved, size_t frames);
@@ -107,7 +111,8 @@ class TLoudnessTap {
 
 // A decode-only pass: ffmpeg reads input (its options up to and including "-i FILE") and
 // hands the shaped audio to a meter. Null with exitCode set when ffmpeg failed; raises
-// EOSError only when it cannot be started.
+// EOSError only when it cannot be started. Safe on any thread: it leaves the runner's single
+// child and its hooks alone.
 std::unique_ptr<TLoudnessMeter> MeasureLoudness(const QString& ffmpeg, const QStringList& input,
                                                 const QStringList& shape, int channels, int sampleRate,
                                                 const QString& layout, uint32_t* exitCode = nullptr,

@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "conversion/console_runner.h"
+#include "conversion/console_group.h"
 #include "media/loudness.h"
 
 namespace sonarvo {
@@ -119,8 +119,13 @@ std::unique_ptr<TLoudnessMeter> MeasureLoudness(const QString& ffmpeg, const QSt
   const QStringList args = QStringList{QStringLiteral("-nostdin"), QStringLiteral("-hide_banner"),
                                        QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y")} +
                            input + LoudnessOutputArgs(shape, channels, sampleRate, tap.Path());
-  QStringList lines;
-  const uint32_t rc = RunConsoleProcess(ffmpeg, args, &lines);
+  // A group of its own rather than the runner's single child: a measurement may run on a
+  // thread of its own (the file report's) beside whatever the runner runs.
+  TConsoleGroup group;
+  const int id = group.Start(ffmpeg, args, nullptr);
+  uint32_t rc = 0;
+  while (group.IsRunning(id))
+    for (const TConsoleGroup::TExit& e : group.Wait(100)) rc = e.ExitCode;
   std::unique_ptr<TLoudnessMeter> meter = tap.Finish();
   if (exitCode) *exitCode = rc;
   if (rc != 0) return nullptr;

@@ -206,6 +206,7 @@ QString TFormFileInfo::GetInfoAsText() {
   const TAppParams ap = AppParams;
   return RunInBackground([in, ap]() mutable {
     in.ToolsReport = GetToolsInfo(ap, FILE_REPORT_TOOLS_LABEL_WIDTH);
+    in.LoudnessText = LoudnessReportText(ap.ffmpeg, in.Fresh);
     return sonarvo::GetInfoAsText(in);
   });
 }
