@@ -52,6 +52,16 @@ for ext in wma m4a flac ogg opus mp3 aac wav; do
   i=$((i + 1))
 done
 
+# The loudness meter's raw float samples behind four bytes: channels, rate (4: 8000 Hz, 3: 400 Hz),
+# layout (1: stereo, 3: mono; the upper bits repeat the samples) and the measures (7: all).
+rm -rf "$out/fuzz_loudness"
+{ printf '\x02\x04\x01\x07'; "${ff[@]}" -f lavfi -i "sine=frequency=440:sample_rate=8000:duration=0.05" -ac 2 \
+    -f f32le -c:a pcm_f32le -; } | seed fuzz_loudness stereo-8000
+{ printf '\x01\x03\xfb\x07'; "${ff[@]}" -f lavfi -i "anoisesrc=sample_rate=8000:duration=1" -ar 400 \
+    -f f32le -c:a pcm_f32le -; } | seed fuzz_loudness mono-400-repeated
+{ printf '\x01\x03\x03\x07'; printf '\x00\x00\xc0\x7f\x00\x00\x80\x7f\x00\x00\x80\xff\xff\xff\x7f\x7f'; } \
+  | seed fuzz_loudness nan-inf-max
+
 # --- FFmpeg's and ffprobe's own output on those files ----------------------------------------
 # Run in the scratch folder, so that the lines name the inputs alike on every machine.
 cd "$tmp"

@@ -95,7 +95,7 @@ double TLoudness::TruePeakDb() const {
 
 TLoudnessMeter::TLoudnessMeter(int channels, int sampleRate, const QString& layout, unsigned what)
     : F(std::make_unique<TState>()), FChannels(channels), FRate(sampleRate), FWhat(what) {
-  if (channels < 1 || sampleRate < 1) return;
+  if (channels < 1 || sampleRate < kMinLoudnessRate) return;
   F->St = ebur128_init(static_cast<unsigned>(channels), static_cast<unsigned long>(sampleRate), ModeOf(what));
   if (!F->St) return;
   const QString name = layout.trimmed().toLower();
