@@ -390,7 +390,7 @@ bool JoinWavSegments(const QStringList& segments, const QString& output, QString
 }
 
 bool JoinFlacSegments(const QStringList& segments, const QStringList& rawPcm, const QString& output,
-                      QString* errorText) {
+                      QString* errorText, const std::function<QByteArray()>& rawMd5) {
   if (segments.isEmpty() || rawPcm.size() != segments.size()) return Fail(errorText, QStringLiteral("no segments"));
   QList<TFlacFile> heads;
   int64_t total = 0;
@@ -423,7 +423,7 @@ bool JoinFlacSegments(const QStringList& segments, const QStringList& rawPcm, co
   QByteArray seekTable(points * kSeekPointBytes, '\0');
 
   QCryptographicHash md5(QCryptographicHash::Md5);
-  for (const QString& r : rawPcm) {
+  for (const QString& r : rawMd5 ? QStringList() : rawPcm) {
     QFile f(r);
     if (!f.open(QIODevice::ReadOnly)) return Fail(errorText, r + QStringLiteral(": ") + f.errorString());
     QByteArray buf;
@@ -518,11 +518,16 @@ bool JoinFlacSegments(const QStringList& segments, const QStringList& rawPcm, co
     uint64_t packed = Be(s + 10, 8);
     packed = (packed & ~((uint64_t{1} << 36) - 1)) | static_cast<uint64_t>(total);
     PutBe(s + 10, 8, packed);
-    const QByteArray digest = md5.result();
-    std::memcpy(s + 18, digest.constData(), 16);
-    meta.replace(streamInfoAt, streamInfo.size(), streamInfo);
-    meta.replace(seekTableAt, seekTable.size(), seekTable);
-    ok = out.seek(0) && out.write(meta) == meta.size() && out.flush();
+    const QByteArray digest = rawMd5 ? rawMd5() : md5.result();
+    if (digest.size() == 16) {
+      std::memcpy(s + 18, digest.constData(), 16);
+      meta.replace(streamInfoAt, streamInfo.size(), streamInfo);
+      meta.replace(seekTableAt, seekTable.size(), seekTable);
+      ok = out.seek(0) && out.write(meta) == meta.size() && out.flush();
+    } else {
+      ok = false;
+      why = QStringLiteral("the samples could not be read");
+    }
   }
   if (why.isEmpty()) why = out.errorString();
   out.close();

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 
 namespace sonarvo {
 
@@ -21,7 +22,9 @@ bool JoinWavSegments(const QStringList& segments, const QString& output, QString
 // in order), a seek table, then every segment's frames with their frame numbers rewritten and
 // both CRCs recomputed. Every segment but the last must end on a whole block. False with
 // errorText otherwise, or when the output cannot be written (nothing is left then).
+// rawMd5, when given, supplies the MD5 of rawPcm once the frames are written (a hash made while
+// the segments ran); empty from it fails the join.
 bool JoinFlacSegments(const QStringList& segments, const QStringList& rawPcm, const QString& output,
-                      QString* errorText);
+                      QString* errorText, const std::function<QByteArray()>& rawMd5 = {});
 
 }  // namespace sonarvo

@@ -1,7 +1,11 @@
 #include "conversion/split_job.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "conversion/console_group.h"
 #include "conversion/ffmpeg_output.h"
@@ -9,6 +13,57 @@
 #include "conversion/segment_join.h"
 
 namespace sonarvo {
+
+// Hashes the segments' raw copies in order while FFmpeg still writes them: the part of the
+// MD5 that would otherwise follow the segments is done beside them, on a thread of its own.
+// A copy is taken as complete once its segment has ended and its end is read.
+class TRawHasher {
+ public:
+  explicit TRawHasher(const QStringList& files)
+      : FFiles(files), FEnded(new std::atomic<bool>[static_cast<size_t>(files.size())]) {
+    for (qsizetype k = 0; k < files.size(); ++k) FEnded[static_cast<size_t>(k)] = false;
+    FThread = std::thread([this] { Run(); });
+  }
+  ~TRawHasher() {
+    FStop = true;
+    if (FThread.joinable()) FThread.join();
+  }
+  void Ended(int k) { FEnded[static_cast<size_t>(k)] = true; }
+  // Waits for the hash of every copy; empty when one could not be read.
+  QByteArray Result() {
+    if (FThread.joinable()) FThread.join();
+    return FOk ? FHash.result() : QByteArray();
+  }
+
+ private:
+  void Run() {
+    constexpr qint64 kBlock = 1 << 20;
+    for (qsizetype k = 0; k < FFiles.size() && !FStop; ++k) {
+      QFile f(FFiles[k]);
+      if (!f.open(QIODevice::ReadOnly)) {
+        FOk = false;
+        return;
+      }
+      for (;;) {
+        if (FStop) return;
+        const bool bEnded = FEnded[static_cast<size_t>(k)];  // before the read: then the read sees all
+        const QByteArray buf = f.read(kBlock);
+        if (!buf.isEmpty()) {
+          FHash.addData(buf);
+          continue;
+        }
+        if (bEnded) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      }
+    }
+  }
+  const QStringList FFiles;
+  std::unique_ptr<std::atomic<bool>[]> FEnded;
+  std::atomic<bool> FStop{false};
+  bool FOk = true;
+  QCryptographicHash FHash{QCryptographicHash::Md5};
+  std::thread FThread;
+};
 
 namespace {
 
@@ -36,6 +91,11 @@ bool TSplitJob::Start(TConsoleGroup& group, const QString& ffmpeg, const QString
   if (!reason.isEmpty()) {
     RemoveFiles();
     return false;
+  }
+  if (FPlan.bRawCopy) {
+    QStringList raws;
+    for (const TSegment& s : FSegments) raws << s.Raw;
+    FHasher = std::make_unique<TRawHasher>(raws);
   }
   try {
     for (qsizetype k = 0; k < FSegments.size(); ++k) {
@@ -69,11 +129,17 @@ bool TSplitJob::Owns(int id) const {
   return false;
 }
 
+TSplitJob::TSplitJob(TSplitPlan plan) : FPlan(std::move(plan)) {}
+
+TSplitJob::~TSplitJob() { RemoveFiles(); }
+
 bool TSplitJob::OnExit(int id, uint32_t exitCode) {
-  for (TSegment& s : FSegments) {
+  for (qsizetype k = 0; k < FSegments.size(); ++k) {
+    TSegment& s = FSegments[k];
     if (s.Id != id || id <= 0) continue;
     s.bEnded = true;
     s.ExitCode = exitCode;
+    if (FHasher) FHasher->Ended(static_cast<int>(k));
     return true;
   }
   return false;
@@ -128,13 +194,18 @@ TSplitJob::TOutcome TSplitJob::Finish(const QString& output, QString& reason) {
     files << s.File;
     raws << s.Raw;
   }
-  const bool ok = FPlan.Kind == skFLAC ? JoinFlacSegments(files, raws, output, &reason)
-                                       : JoinWavSegments(files, output, &reason);
+  TRawHasher* hasher = FHasher.get();
+  const bool ok = FPlan.Kind == skFLAC
+                      ? JoinFlacSegments(files, raws, output, &reason,
+                                         hasher ? std::function<QByteArray()>([hasher] { return hasher->Result(); })
+                                                : std::function<QByteArray()>())
+                      : JoinWavSegments(files, output, &reason);
   RemoveFiles();
   return ok ? soJoined : soFailed;
 }
 
 void TSplitJob::RemoveFiles() {
+  FHasher.reset();  // it reads the raw copies
   for (TSegment& s : FSegments) {
     if (!s.File.isEmpty()) QFile::remove(s.File);
     if (!s.Raw.isEmpty()) QFile::remove(s.Raw);

@@ -6,12 +6,14 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 #include "conversion/split_plan.h"
 
 namespace sonarvo {
 
 class TConsoleGroup;
+class TRawHasher;
 
 class TSplitJob {
  public:
@@ -21,10 +23,10 @@ class TSplitJob {
     soFallBack,  // a segment came out shorter than planned: the job runs as one process
   };
 
-  explicit TSplitJob(TSplitPlan plan) : FPlan(std::move(plan)) {}
+  explicit TSplitJob(TSplitPlan plan);
   TSplitJob(const TSplitJob&) = delete;
   TSplitJob& operator=(const TSplitJob&) = delete;
-  ~TSplitJob() { RemoveFiles(); }
+  ~TSplitJob();
 
   // Reserves a hidden file per segment beside output and starts every segment in group; each
   // line of a segment calls onLine. False with reason when no file could be reserved; raises
@@ -59,6 +61,8 @@ class TSplitJob {
   };
   TSplitPlan FPlan;
   QList<TSegment> FSegments;
+  // The MD5 of the raw copies, made while the segments run (FLAC).
+  std::unique_ptr<TRawHasher> FHasher;
   uint32_t FExitCode = 0;
   QStringList FConsole;
 };
