@@ -1,9 +1,10 @@
 #include "config/ini_file.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <cctype>
+
+#include "platform/save_file.h"
 
 namespace sonarvo {
 
@@ -267,15 +268,9 @@ void TIniFile::EraseSection(const QString& section) {
 }
 
 bool TIniFile::SaveAs(const QString& fileName) const {
-  QSaveFile f(fileName);
-  if (!f.open(QIODevice::WriteOnly)) return false;
   QByteArray bytes = FHasBom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
   bytes += Text().toUtf8();
-  if (f.write(bytes) != bytes.size()) {
-    f.cancelWriting();
-    return false;
-  }
-  return f.commit();
+  return ReplaceFileContents(fileName, bytes);
 }
 
 bool TIniFile::UpdateFile() {

@@ -4,7 +4,7 @@
 // progress and file information windows' sections. Reading never fails: a missing file or
 // key leaves the current value, a malformed value gives the key's default. Writing changes
 // only the keys it owns, so keys and comments added by hand survive; a failed write leaves
-// the old file intact and is not reported further.
+// the old file intact and returns false (the window names the file).
 #include <QSize>
 #include <QString>
 

@@ -1,9 +1,10 @@
 #include "config/vex_mem_ini_file.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+#include "platform/save_file.h"
 
 namespace sonarvo {
 
@@ -88,13 +89,7 @@ bool TVexMemIniFile::UpdateFile() {
     QStringEncoder enc(FEncoding);
     bytes = enc.isValid() ? QByteArray(enc.encode(text)) : text.toUtf8();
   }
-  QSaveFile f(FFileName);
-  if (!f.open(QIODevice::WriteOnly)) return false;
-  if (f.write(bytes) != bytes.size()) {
-    f.cancelWriting();
-    return false;
-  }
-  return f.commit();
+  return ReplaceFileContents(FFileName, bytes);
 }
 
 }  // namespace sonarvo

@@ -33,12 +33,22 @@ bool SaveFileContents(const QString& path, const QByteArray& bytes, QString* err
   struct stat st {};
   if (::stat(QFile::encodeName(path).constData(), &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)))
     return WriteInPlace(path, bytes, errorText);
+  return ReplaceFileContents(path, bytes, errorText);
+}
+
+bool ReplaceFileContents(const QString& path, const QByteArray& bytes, QString* errorText) {
+  // Unbuffered: QSaveFile forgets a failed flush of its buffer and then commits whatever reached
+  // the disk (on a full disk, nothing), so every write is checked as it happens. The sync makes
+  // a file system that allocates late report a full disk before the old file is replaced.
   QSaveFile f(path);
-  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-    if (errorText) *errorText = f.errorString();
-    return false;
-  }
-  return true;
+  bool ok = f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && f.write(bytes) == bytes.size();
+  int syncErr = 0;
+  if (ok && ::fsync(f.handle()) != 0 && errno != EINVAL && errno != EROFS) syncErr = errno;
+  ok = ok && syncErr == 0;
+  if (ok && f.commit()) return true;
+  if (errorText) *errorText = syncErr ? QString::fromLocal8Bit(strerror(syncErr)) : f.errorString();
+  f.cancelWriting();
+  return false;
 }
 
 }  // namespace sonarvo

@@ -11,4 +11,8 @@ namespace sonarvo {
 // (a directory, no permission, a full disk).
 bool SaveFileContents(const QString& path, const QByteArray& bytes, QString* errorText);
 
+// Replaces path with bytes atomically, whatever it is (the settings and profile files). A
+// write that fails part-way (a full disk) leaves the old file whole and returns false.
+bool ReplaceFileContents(const QString& path, const QByteArray& bytes, QString* errorText = nullptr);
+
 }  // namespace sonarvo

@@ -2,11 +2,13 @@
 // the records read from the file applied to the window.
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
 
 #include "components/flip_panel.h"
+#include "components/platform_dialogs.h"
 #include "config/directory_lists.h"
 #include "config/profiles.h"
 #include "config/settings_file.h"
@@ -15,6 +17,7 @@
 #include "mainwindow/form_main.h"
 #include "ui/app_strings.h"
 #include "ui/lang_init.h"
+#include "ui/message_text.h"
 #include "ui/visual_styles.h"
 
 namespace sonarvo {
@@ -77,16 +80,24 @@ void TFormMain::LoadSettingsFromIni() {
 
 void TFormMain::SaveSettingsOnClose() {
   const bool bAutoClose = AppParams.RunParams.bAutoClose;
-  if (!bAutoClose) sonarvo::SaveSettingsToIni(AppParams, CollectSettingsRecords(), FStyles != nullptr);
-  SaveListFiles(AppParams);
+  // Each file is replaced whole or left as it was; one that could not be written is named, so
+  // a full disk or a read-only settings folder does not lose the settings unnoticed.
+  QStringList notWritten;
+  if (!bAutoClose && !sonarvo::SaveSettingsToIni(AppParams, CollectSettingsRecords(), FStyles != nullptr))
+    notWritten << AppParams.IniName;
+  if (!AppParams.ListFile_Directories.isEmpty() && !SaveListFiles(AppParams))
+    notWritten << AppParams.ListFile_Directories;
   if (!AppParams.BatPreview.isEmpty() && QFile::exists(AppParams.BatPreview)) {
     QFile::setPermissions(AppParams.BatPreview, QFile::permissions(AppParams.BatPreview) | QFileDevice::WriteOwner);
     QFile::remove(AppParams.BatPreview);
   }
-  if (!bAutoClose) {
-    TEncoderControls ec = EncoderControls();
-    SaveProfile(AppParams.LastProfileFile, ec);  // a failure is not reported
-  }
+  if (!bAutoClose && !AppParams.LastProfileFile.isEmpty() && !SaveProfile(AppParams.LastProfileFile, EncoderControls()))
+    notWritten << AppParams.LastProfileFile;
+  if (notWritten.isEmpty() || !FDialogs) return;
+  QStringList lines;
+  for (const QString& file : notWritten)
+    lines << FormatMessageText(AppStrings.Main.CannotWriteFile, QDir::toNativeSeparators(file));
+  FDialogs->Warning(this, APP_NAME, lines.join(QLatin1Char('\n')));
 }
 
 }  // namespace sonarvo
