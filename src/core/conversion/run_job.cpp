@@ -101,6 +101,7 @@ QStringList TConversionRun::TempOutputArgs(TRunJob& job, QString& reason) {
   }
   job.Temp = ReserveTempOutput(job.Output, &reason);
   if (job.Temp.isEmpty()) return {};
+  FView.JobOutputReserved(job.Row, job.Temp);
   // FFmpeg writes the temporary file; everything shown and saved names the final one.
   QStringList args = job.Params.ArgsOnePass;
   args.last() = job.Temp;

@@ -89,6 +89,9 @@ class IRunView {
   // A job has ended (also a skipped one); not called in batch-script mode. With several jobs
   // at once, in the order they end.
   virtual void JobFinished(const TJobReport& /*report*/) {}
+  // A job's FFmpeg is about to write tempPath, the output's hidden temporary name (a crash
+  // from here on leaves that file behind, and only that one).
+  virtual void JobOutputReserved(int /*row*/, const QString& /*tempPath*/) {}
 
   // Several jobs at once. SetParallelJobs comes at the start of every run that converts: 1 is
   // the described one-job-after-another run; with more, the progress lines above show the whole
