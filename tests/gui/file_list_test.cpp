@@ -161,6 +161,95 @@ TEST_F(FileList, CheckCommandsRemoveAndTheFooter) {
   EXPECT_FALSE(M->Actions().actClearFileList->isEnabled());
 }
 
+// The footer's part beyond the last column: drawn as the header draws its own in the platform's
+// look, light or dark, and in the footer colour of a style; never left black.
+TEST_F(FileList, TheFootersPartBeyondTheColumnsIsPaintedLikeTheRestOfIt) {
+  Start();
+  FDialogs.OpenFilesAnswer = {MediaFile("tagged.wma")};
+  M->Actions().actAddFiles->trigger();
+  TFileListView* grid = M->Grid();
+  for (int c = 0; c < FILE_LIST_COLUMN_COUNT; ++c)
+    if (c != colNo && c != colFileName) grid->setColumnHidden(c, true);
+  const QPalette platform = QApplication::palette();
+  QPalette dark = platform;
+  for (const auto& [role, colour] : {std::pair{QPalette::Window, "#353535"}, {QPalette::Button, "#3c3c3c"},
+                                     {QPalette::Base, "#2a2a2a"}, {QPalette::WindowText, "#e0e0e0"},
+                                     {QPalette::ButtonText, "#e0e0e0"}, {QPalette::Text, "#e0e0e0"}})
+    dark.setColor(role, QColor(QLatin1String(colour)));
+  const auto near = [](QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) <= 3 && std::abs(a.green() - b.green()) <= 3 && std::abs(a.blue() - b.blue()) <= 3;
+  };
+  struct TLook {
+    const char* Style;
+    const QPalette* Palette;
+  };
+  for (const TLook& look : {TLook{"Windows", &platform}, TLook{"Windows", &dark}, TLook{"Carbon", nullptr}}) {
+    FWindows->ChangeStyle(QString::fromLatin1(look.Style));
+    if (look.Palette) QApplication::setPalette(*look.Palette);
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    const QString where = QString::fromLatin1(look.Style) + (look.Palette == &dark ? " dark" : "");
+    TGridFooter* footer = grid->Footer();
+    const int columnsEnd = grid->horizontalHeader()->length();
+    ASSERT_LT(columnsEnd + 100, footer->width()) << qPrintable(where);
+    const QImage img = footer->grab().toImage();
+    const int y = img.height() / 2;
+    for (const int x : {columnsEnd + 40, img.width() - 3}) {
+      const QColor got = img.pixelColor(x, y);
+      EXPECT_NE(got, QColor(Qt::black)) << qPrintable(where) << " at " << x;
+      if (look.Palette) {
+        // The header's own empty part, at the same height, is the reference.
+        const QImage head = grid->horizontalHeader()->grab().toImage();
+        EXPECT_TRUE(near(got, head.pixelColor(head.width() - 3, y)))
+            << qPrintable(where) << " at " << x << ": " << qPrintable(got.name());
+      } else {
+        EXPECT_EQ(got, grid->FooterColors().Background) << qPrintable(where) << " at " << x;
+      }
+    }
+  }
+  QApplication::setPalette(platform);
+  FWindows->ChangeStyle(QStringLiteral("Windows"));
+}
+
+// While the list has no rows, a quiet hint is painted in its middle and given to screen readers,
+// in the language of the window.
+TEST_F(FileList, AnEmptyListShowsAHintUntilItHasRows) {
+  Start();
+  TFileListView* grid = M->Grid();
+  const QString english = QStringLiteral("Drop files or folders here, or press Ctrl+O");
+  EXPECT_EQ(grid->EmptyHint(), english);
+  EXPECT_EQ(grid->accessibleDescription(), english);
+  // The bounding box of the pixels that differ from the empty list's background.
+  const auto painted = [grid] {
+    QApplication::processEvents();
+    const QImage img = grid->viewport()->grab().toImage();
+    const QColor background = img.pixelColor(img.width() - 2, img.height() - 2);
+    QRect box;
+    for (int y = 30; y < img.height(); ++y)  // below any first row
+      for (int x = 0; x < img.width(); ++x)
+        if (img.pixelColor(x, y) != background) box |= QRect(x, y, 1, 1);
+    return std::make_pair(box, img.size());
+  };
+  const auto [box, size] = painted();
+  ASSERT_FALSE(box.isEmpty());
+  EXPECT_LE(std::abs(box.center().x() - size.width() / 2), 3);
+  EXPECT_LE(std::abs(box.center().y() - size.height() / 2), 3);
+  EXPECT_LT(box.height(), 40);  // one line of text
+
+  FDialogs.OpenFilesAnswer = {MediaFile("tagged.wma")};
+  M->Actions().actAddFiles->trigger();
+  EXPECT_TRUE(painted().first.isEmpty());
+  EXPECT_TRUE(grid->accessibleDescription().isEmpty());
+  M->Actions().actClearFileList->trigger();
+  EXPECT_FALSE(painted().first.isEmpty());
+  EXPECT_EQ(grid->accessibleDescription(), english);
+
+  FWindows->ChangeLanguage(QStringLiteral("German.ini"));
+  EXPECT_EQ(grid->EmptyHint(), QStringLiteral("Dateien oder Ordner hierher ziehen oder Strg+O drücken"));
+  FWindows->ChangeLanguage(QStringLiteral("Polish.ini"));
+  EXPECT_EQ(grid->EmptyHint(), QStringLiteral("Upuść tutaj pliki lub foldery albo naciśnij Ctrl+O"));
+  EXPECT_EQ(grid->accessibleDescription(), grid->EmptyHint());
+}
+
 TEST_F(FileList, AHeaderClickSortsByTheColumnsKindAndASecondClickReverses) {
   Start("[MAIN]\nFileAnalysis=Quick\n");
   FDialogs.OpenFilesAnswer = {MediaFile("mono.wma"), MediaFile("tagged.wma"), MediaFile("plain.asf")};

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollArea>
+#include <QSplitter>
 #include <QTest>
 
 #include "components/flip_panel.h"
@@ -47,6 +48,76 @@ TEST_F(Panels, CtrlShiftPFoldsTheColumnAndCtrlShift3ShowsItWithOnlyTheAudioPanel
   EXPECT_FALSE(M->Panel(1)->IsExpanded());
   EXPECT_TRUE(M->Panel(2)->IsExpanded());
   EXPECT_FALSE(M->Panel(3)->IsExpanded());
+}
+
+// The list side and the strip share the whole width while the column is folded away; showing
+// the column again gives back the widths it had, and a start folded away looks the same.
+TEST(SettingsColumn, FoldedAwayTheListTakesTheFreedWidthAndShowingItRestoresTheLayout) {
+  const auto layoutOf = [](TFormMain* m) {
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+    auto* split = m->findChild<QSplitter*>(QStringLiteral("spMain"));
+    return std::make_tuple(split, m->findChild<QWidget*>(QStringLiteral("pnMain")),
+                           m->findChild<QWidget*>(QStringLiteral("pnNav")));
+  };
+  const auto expectFolded = [](QSplitter* split, QWidget* list, QWidget* column, const char* where) {
+    EXPECT_EQ(column->width(), 26) << where;
+    EXPECT_EQ(column->geometry().right(), split->width() - 1) << where;
+    // Nothing between the list and the strip: no grey gap, no handle to drag a gap open.
+    EXPECT_EQ(list->width(), split->width() - 26) << where;
+    EXPECT_EQ(split->handleWidth(), 0) << where;
+    EXPECT_TRUE(split->handle(1)->testAttribute(Qt::WA_TransparentForMouseEvents)) << where;
+    EXPECT_FALSE(split->handle(1)->isEnabled()) << where;
+  };
+
+  TPortableLayout layout;
+  TRecordingDialogs dialogs;
+  auto windows = StartProgram(layout, dialogs);
+  TFormMain* m = windows->FormMain();
+  m->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(m));
+  auto [split, list, column] = layoutOf(m);
+  split->setSizes({500, m->width() - 500 - split->handleWidth()});  // a column the user widened
+  layoutOf(m);
+  const int columnWidth = column->width(), listWidth = list->width();
+  ASSERT_GT(columnWidth, 450);
+
+  m->Actions().actShowHideSettingsPanel->trigger();
+  layoutOf(m);
+  expectFolded(split, list, column, "folded");
+  EXPECT_GT(m->Grid()->width(), m->width() - 26 - 10);
+  m->resize(m->width() + 200, m->height());
+  layoutOf(m);
+  expectFolded(split, list, column, "folded, window widened");
+  m->resize(m->width() - 200, m->height());
+  layoutOf(m);
+  expectFolded(split, list, column, "folded, window narrowed again");
+
+  m->Actions().actShowHideSettingsPanel->trigger();
+  layoutOf(m);
+  EXPECT_EQ(column->width(), columnWidth);
+  EXPECT_EQ(list->width(), listWidth);
+  EXPECT_TRUE(split->handle(1)->isVisible());
+  EXPECT_TRUE(split->handle(1)->isEnabled());
+  EXPECT_FALSE(split->handle(1)->testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_EQ(split->handle(1)->width(), split->handleWidth());
+  EXPECT_GT(split->handleWidth(), 0);
+
+  // Saved folded away: the next start is folded from the first paint.
+  m->close();
+  windows.reset();
+  ASSERT_TRUE(layout.WriteSettings("[MAIN]\nWidth=1100\nHeight=700\nRightPanelCollapsed=1\n"));
+  windows = StartProgram(layout, dialogs);
+  m = windows->FormMain();
+  m->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(m));
+  std::tie(split, list, column) = layoutOf(m);
+  ASSERT_TRUE(m->IsSettingsPanelHidden());
+  expectFolded(split, list, column, "started folded");
+  m->Actions().actShowHideSettingsPanel->trigger();
+  layoutOf(m);
+  EXPECT_GE(column->width(), 382);
+  EXPECT_GE(list->width(), 80);
+  EXPECT_EQ(list->width() + split->handleWidth() + column->width(), split->width());
 }
 
 TEST_F(Panels, ExpandAndCollapseLeaveTheMetadataPanelAlone) {

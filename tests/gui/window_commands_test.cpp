@@ -6,9 +6,12 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 #include <sys/stat.h>
 
 #include "components/secondary_form.h"
+#include "components/tool_tip_duration.h"
+#include "config/output_formats.h"
 #include "filelist/file_list_columns.h"
 #include "filelist/file_list_view.h"
 #include "gui_fixture.h"
@@ -198,6 +201,77 @@ TEST_F(WindowCommands, BrowseExploreOutputDirectoryAndTheWebPages) {
   EXPECT_EQ(FDialogs.Opened.last(), QUrl("https://sonarvo.org/pl/quick-start/"));
   EXPECT_FALSE(M->Actions().actGoToFacebook->isVisible());
   EXPECT_FALSE(M->Actions().actGoToTwitter->isVisible());
+}
+
+TEST_F(WindowCommands, TheDonationCommandReadsAsACaptionInEveryLanguage) {
+  Start();
+  for (const auto& [language, caption] : {std::pair{"English.ini", "Donation"}, {"German.ini", "Spenden"},
+                                          {"Polish.ini", "Wesprzyj"}}) {
+    FWindows->ChangeLanguage(QString::fromLatin1(language));
+    EXPECT_EQ(M->Actions().actGoToDonation->text(), QString::fromUtf8(caption)) << language;
+  }
+}
+
+// The Info button beside the bitrate opens the guide shipped beside the program; the guide names
+// every bitrate, mode and quality the lists offer, so that it cannot drift from them.
+TEST_F(WindowCommands, TheBitrateInfoButtonOpensTheShippedGuide) {
+  Start();
+  const QString guide = FLayout.Path(QStringLiteral("data/audio_bitrates.txt"));
+  ASSERT_TRUE(QFile::exists(guide));
+  M->AudioWidgets().sbtnAudioBitrateInfo->click();
+  ASSERT_FALSE(FDialogs.Opened.isEmpty());
+  EXPECT_EQ(FDialogs.Opened.last(), QUrl::fromLocalFile(guide));
+
+  QFile file(guide);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(file.readAll()).simplified();
+  for (const TOutputFormat& f : OutputFormats()) {
+    if (!f.bSettings) continue;
+    const QString name = QString::fromUtf8(f.Caption).section(QLatin1Char(' '), 0, 0);
+    EXPECT_TRUE(text.contains(name + QLatin1Char(' '))) << f.Caption;
+    if (!f.bEncoder) continue;
+    QStringList bitrates = BitrateItemsOf(f, QString());
+    bitrates.removeFirst();
+    if (f.MaxBitrate > 0) {
+      EXPECT_TRUE(text.contains(bitrates.join(QStringLiteral(", ")) + QStringLiteral(" kbit/s"))) << f.Caption;
+    }
+    for (const QString& mode : ModeItemsOf(f)) {
+      if (mode == QLatin1String("Lossless")) continue;  // FLAC's only mode, named in its own words
+      EXPECT_TRUE(text.contains(mode)) << qPrintable(mode);
+    }
+  }
+
+  QFile::remove(guide);
+  const qsizetype opened = FDialogs.Opened.size();
+  M->AudioWidgets().sbtnAudioBitrateInfo->click();
+  EXPECT_EQ(FDialogs.Opened.size(), opened);  // a missing guide: the button does nothing
+}
+
+// Every tool tip stays up for 10 s, also a long one, for which Qt's own time would be longer.
+TEST_F(WindowCommands, ToolTipsStayTenSeconds) {
+  Start();
+  auto* button = M->findChild<QToolButton*>();
+  ASSERT_NE(button, nullptr);
+  button->setToolTip(QString(400, QLatin1Char('x')));
+  QHelpEvent help(QEvent::ToolTip, QPoint(2, 2), button->mapToGlobal(QPoint(2, 2)));
+  QApplication::sendEvent(button, &help);
+  EXPECT_EQ(button->toolTipDuration(), kToolTipDurationMs);
+  EXPECT_TRUE(QToolTip::isVisible());
+  QToolTip::hideText();
+  EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));
+
+  // The duration given is the one the tip keeps: a short one, to see it end.
+  QWidget plain;
+  plain.setToolTip(QString(400, QLatin1Char('y')));
+  plain.show();
+  TToolTipDuration shortTips(300);
+  qApp->installEventFilter(&shortTips);
+  QHelpEvent again(QEvent::ToolTip, QPoint(2, 2), plain.mapToGlobal(QPoint(2, 2)));
+  QApplication::sendEvent(&plain, &again);
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(plain.toolTipDuration(), 300);
+  EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 3000));
+  qApp->removeEventFilter(&shortTips);
 }
 
 TEST_F(WindowCommands, StayOnTopTwiceReturnsToTheNormalLayer) {

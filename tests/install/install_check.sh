@@ -16,7 +16,7 @@ cmake --install "$build" --prefix "$prefix" >"$tmp/install.log" || { cat "$tmp/i
 cli=$prefix/bin/sonarvo-cli
 shared=$prefix/share/sonarvo
 [ -x "$cli" ] || fail "bin/sonarvo-cli not installed"
-for f in lang/English.ini profiles/MP3_192_CBR.ini styles/Carbon.vsf; do
+for f in lang/English.ini profiles/MP3_192_CBR.ini styles/Carbon.vsf data/audio_bitrates.txt; do
   [ -f "$shared/$f" ] || fail "share/sonarvo/$f not installed"
 done
 [ -f "$prefix/share/man/man1/sonarvo-cli.1.gz" ] || fail "manual page not installed"

@@ -57,7 +57,8 @@ struct TMainModuleStrings {
       actPanelsCollapse, actToolsInfo, mnuColumns, actCheckUpdate, chKeepDates, KeepDates,
       lblAudioStereoMode, lblAudioAlgoQuality, chAudioLowpassFilter, chKeepFolderTree, KeepFolderTree,
       PictureDamaged, PictureTooLarge, OutputFormatAAC, OutputFormatOpus, OutputFormatVorbis, OutputFormatFLAC,
-      lblQuality, lblCompressionLevel, EncoderMissing, ChannelsDownmixed, DepthReduced;
+      lblQuality, lblCompressionLevel, EncoderMissing, ChannelsDownmixed, DepthReduced, EmptyListHint,
+      actGoToDonation;
   // The desktop notification when a run ends unseen.
   QString NotifyRunDone, NotifyRunAborted, NotifyRunCounts, NotifyOpenOutputFolder, NotifyShowErrorLog;
 };

@@ -237,6 +237,8 @@ const TAppStringKey kMain[] = {
   KEY(EncoderMissing, "This FFmpeg has no %s encoder. Install an FFmpeg that has it, or choose another output format."),
   KEY(ChannelsDownmixed, "\"%s\" has %s channels, more than the output format takes: it was converted to stereo."),
   KEY(DepthReduced, "\"%s\" has %s-bit samples and FLAC holds at most 24 bits: it was converted to 24 bits."),
+  KEY(EmptyListHint, "Drop files or folders here, or press Ctrl+O"),
+  KEY(actGoToDonation, "Donation"),
   KEY(NotifyRunDone, "Conversion finished"),
   KEY(NotifyRunAborted, "Conversion aborted"),
   KEY(NotifyRunCounts, "Converted: %s, skipped: %s, failed: %s"),

@@ -163,7 +163,7 @@ const TAppStringKey kWindows[] = {
   KEY(colNo, "No"),
   KEY(colActive, "Active"),
   KEY(colDirectory, "Directory"),
-  KEY(lblDragInfo, "You can drop folders from the Explorer"),
+  KEY(lblDragInfo, "You can drop folders from the file manager"),
 #undef KEY
 #undef KEY_AS
 #undef ENGLISH_ONLY

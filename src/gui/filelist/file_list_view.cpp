@@ -76,6 +76,10 @@ TFileListView::TFileListView(TFileListModel* model, QWidget* parent) : QTableVie
   connect(model, &QAbstractItemModel::rowsRemoved, this, changed);
   connect(model, &QAbstractItemModel::modelReset, this, changed);
   connect(model, &QAbstractItemModel::layoutChanged, this, changed);
+  const auto emptiness = [this] { UpdateEmptyDescription(); };
+  connect(model, &QAbstractItemModel::rowsInserted, this, emptiness);
+  connect(model, &QAbstractItemModel::rowsRemoved, this, emptiness);
+  connect(model, &QAbstractItemModel::modelReset, this, emptiness);
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, changed);
   // The frame around selected rows lies partly on their neighbours' grid lines.
   connect(selectionModel(), &QItemSelectionModel::selectionChanged, viewport(), qOverload<>(&QWidget::update));
@@ -237,6 +241,16 @@ void TFileListView::SyncScrollBar() {
   if (FFooter) FFooter->update();
 }
 
+void TFileListView::SetEmptyHint(const QString& text) {
+  FEmptyHint = text;
+  UpdateEmptyDescription();
+  viewport()->update();
+}
+
+void TFileListView::UpdateEmptyDescription() {
+  setAccessibleDescription(FModel->RowCount() == 0 ? FEmptyHint : QString());
+}
+
 void TFileListView::SetBusyText(const QString& text) {
   if (text == FBusyText) return;
   // Only the box changes: the rows around it need no repaint.
@@ -361,7 +375,15 @@ void TFileListView::paintEvent(QPaintEvent* event) {
     p.setPen(QPen(palette().color(QPalette::Highlight), 2));
     p.drawLine(0, y, viewport()->width(), y);
   }
+  PaintEmptyHint(p);
   PaintBusyText(p);
+}
+
+void TFileListView::PaintEmptyHint(QPainter& p) {
+  if (FEmptyHint.isEmpty() || FModel->RowCount() > 0 || !FBusyText.isEmpty()) return;
+  p.setPen(palette().color(QPalette::PlaceholderText));
+  p.setFont(font());
+  p.drawText(viewport()->rect().adjusted(12, 12, -12, -12), Qt::AlignCenter | Qt::TextWordWrap, FEmptyHint);
 }
 
 // Selected rows are framed in the colour of the selection rules, so that a block of several

@@ -59,6 +59,11 @@ class TFileListView : public QTableView {
   QWidget* CreateFooterArea(QWidget* parent);
   TGridFooter* Footer() const { return FFooter; }
 
+  // The quiet hint painted in the middle of the list while it has no rows (also its description
+  // for screen readers then).
+  void SetEmptyHint(const QString& text);
+  QString EmptyHint() const { return FEmptyHint; }
+
   // While files are being added: sorting and row moves wait, the text is shown over the list.
   void SetBusyText(const QString& text);
   bool IsBusy() const { return !FBusyText.isEmpty(); }
@@ -107,6 +112,8 @@ class TFileListView : public QTableView {
   void SyncScrollBar();
   void PaintSelectionFrames(QPainter& p);
   void PaintBusyText(QPainter& p);
+  void PaintEmptyHint(QPainter& p);
+  void UpdateEmptyDescription();
   QRect BusyRect() const;
 
   TFileListModel* FModel;
@@ -119,6 +126,7 @@ class TFileListView : public QTableView {
   TGridFooterColors FFooterColors;
   bool FDarkStyle = false;
   QString FBusyText;
+  QString FEmptyHint;
   int FDropRow = -1;  // while rows are dragged over the list: where they would go
   int FSortColumn = -1;
   Qt::SortOrder FSortOrder = Qt::AscendingOrder;

@@ -33,8 +33,21 @@ void TGridFooter::paintEvent(QPaintEvent*) {
   // The footer starts where the list's cells start: after the frame and the row indicator.
   const int left = FView->viewport()->mapTo(window(), QPoint(0, 0)).x() - mapTo(window(), QPoint(0, 0)).x();
   const TGridFooterColors& c = FView->FooterColors();
-  p.fillRect(rect(), c.Background);
   p.setFont(header->font());
+  if (c.bNative) {
+    // The platform's look has no footer colour of its own: the footer is drawn as the header
+    // is, its part beyond the last column included.
+    p.fillRect(rect(), header->viewport()->palette().brush(header->viewport()->backgroundRole()));
+    const int end = left + header->length() - header->offset();
+    if (end < width()) {
+      QStyleOption empty;
+      empty.initFrom(header);
+      empty.rect = QRect(end, 0, width() - end, height());
+      style()->drawControl(QStyle::CE_HeaderEmptyArea, &empty, &p, this);
+    }
+  } else {
+    p.fillRect(rect(), c.Background);
+  }
   for (int visual = 0; visual < header->count(); ++visual) {
     const int col = header->logicalIndex(visual);
     if (header->isSectionHidden(col)) continue;

@@ -16,6 +16,7 @@
 #include "auxwindows/form_options.h"
 #include "auxwindows/form_tools_info.h"
 #include "components/platform_dialogs.h"
+#include "components/tool_tip_duration.h"
 #include "config/app_locations.h"
 #include "config/directory_lists.h"
 #include "config/settings_file.h"
@@ -61,6 +62,7 @@ void TFormMain::FormCreate(const TStartupOptions& options) {
 
   // 1. Size, icon, the controls as designed.
   setWindowIcon(AppIcon());
+  qApp->installEventFilter(new TToolTipDuration(kToolTipDurationMs, this));
   setMinimumSize(kMainWindowMinWidth, kMainWindowMinHeight);
   resize(1024, 722);
   BuildLayout();

@@ -204,6 +204,7 @@ class TFormMain : public QMainWindow {
   void UpdateCbAudioTrackNo(int row);
   void UpdateSettingsStrip();
   void SetSettingsColumnWidth(int width);
+  void FoldSettingsColumn(bool bFold);
   int RequiredSettingsColumnWidth() const;
 
   // Styles and icons.
@@ -297,7 +298,7 @@ class TFormMain : public QMainWindow {
   TActionButton* btnNavShow = nullptr;
   QList<QWidget*> FStripShownOnly;
   TActionButton* btnNavHide = nullptr;
-  int FSettingsColumnWidth = 382;
+  int FSettingsColumnWidth = 0;  // the column's width before it was folded away; 0: not yet
 
   TOutputPanelWidgets FOut;
   TProfilePanelWidgets FProf;

@@ -270,17 +270,7 @@ void TFormMain::UpdateSettingsStrip() {
 void TFormMain::actShowHideSettingsPanelExecute() {
   bSettingsPanelHidden = !bSettingsPanelHidden;
   UpdateSettingsStrip();
-  if (bSettingsPanelHidden) {
-    FSettingsColumnWidth = std::max(spMain->sizes().value(1), tbNav->width() + 100);
-    sboxNav->hide();
-    pnNav->setFixedWidth(tbNav->width());
-    spMain->handle(1)->hide();
-  } else {
-    pnNav->setMaximumWidth(QWIDGETSIZE_MAX);
-    sboxNav->show();
-    spMain->handle(1)->show();
-    SetSettingsColumnWidth(FSettingsColumnWidth);
-  }
+  FoldSettingsColumn(bSettingsPanelHidden);
   FOut.cbOutDir->lineEdit()->deselect();
 }
 

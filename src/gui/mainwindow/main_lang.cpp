@@ -12,6 +12,7 @@
 #include "components/labels.h"
 #include "config/profile_combo.h"
 #include "filelist/file_list_columns.h"
+#include "filelist/file_list_view.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/loudness_panel.h"
 #include "mainwindow/panel_builders.h"
@@ -153,7 +154,7 @@ void TFormMain::SetLang() {
       {a.actEditOutputDirList, &m.EditOutputDirList},
       {a.actPlay, &m.Play},
       {a.actHelp, &m.mnuHelp},
-      {a.actGoToDonation, &AppStrings.About.Donation},
+      {a.actGoToDonation, &m.actGoToDonation},
       {a.actPanels_ShowOutput, &m.cpOutput},
       {a.actPanels_ShowProfile, &m.cpProfile},
       {a.actPanels_ShowAudio, &m.cpAudio},
@@ -179,6 +180,7 @@ void TFormMain::SetLang() {
   for (QAction* act : a.ColumnActions) act->setText(ColumnActionCaption(m, act->data().toInt()));
   FFileList.SetYesText(m.Yes);
   FFileList.SetAverageShort(m.AverageShort);
+  ng->SetEmptyHint(m.EmptyListHint);
 
   // Buttons that repeat an action.
   FToolbar.btnAdd->SetCaption(m.btnAdd);

@@ -24,6 +24,7 @@ namespace {
 constexpr int kStripWidth = 26;
 constexpr int kSplitterMinSize = 80;
 constexpr int kSettingsColumnWidth = 382;
+constexpr int kSplitterHandleWidth = 5;
 
 QFrame* StripSeparator(QWidget* parent) {
   auto* line = new QFrame(parent);
@@ -62,7 +63,7 @@ void TFormMain::BuildLayout() {
   spMain = new QSplitter(Qt::Horizontal, this);
   spMain->setObjectName(QStringLiteral("spMain"));
   spMain->setChildrenCollapsible(false);
-  spMain->setHandleWidth(5);
+  spMain->setHandleWidth(kSplitterHandleWidth);
   spMain->addWidget(pnMain);
   spMain->addWidget(pnNav);
   spMain->setStretchFactor(0, 1);
@@ -183,6 +184,40 @@ void TFormMain::SetSettingsColumnWidth(int columnWidth) {
   // Before the first show the splitter has no sizes yet: the window's width stands in.
   const int total = std::max(sizes.value(0) + sizes.value(1), width() - spMain->handleWidth());
   spMain->setSizes({std::max(kSplitterMinSize, total - columnWidth), columnWidth});
+}
+
+void TFormMain::FoldSettingsColumn(bool bFold) {
+  const QList<int> sizes = spMain->sizes();
+  if (bFold) {
+    // The splitter keeps a visible widget's handle and that widget's last width: the handle is
+    // made empty and the width set, so that the list and the strip share the whole width and
+    // nothing can drag a gap open.
+    if (spMain->isVisible() && sizes.value(1) > kStripWidth) FSettingsColumnWidth = sizes.value(1);
+    sboxNav->hide();
+    pnNav->setFixedWidth(kStripWidth);
+    spMain->setHandleWidth(0);
+    // A handle of width 0 paints nothing but still grabs the mouse a few pixels either side.
+    spMain->handle(1)->setEnabled(false);
+    spMain->handle(1)->setAttribute(Qt::WA_TransparentForMouseEvents, true);
+    const int total = std::max(sizes.value(0) + sizes.value(1) + kSplitterHandleWidth, width());
+    spMain->setSizes({total - kStripWidth, kStripWidth});
+  } else {
+    pnNav->setMaximumWidth(QWIDGETSIZE_MAX);
+    sboxNav->show();
+    spMain->setHandleWidth(kSplitterHandleWidth);
+    spMain->handle(1)->setEnabled(true);
+    spMain->handle(1)->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    if (FSettingsColumnWidth <= 0) {  // folded away since the start: the column as at a start
+      SetSettingsColumnWidth(0);
+      return;
+    }
+    // The width the column had before it was folded away, unless the captions now need more.
+    const int columnWidth = std::max(FSettingsColumnWidth, RequiredSettingsColumnWidth());
+    pnNav->setMinimumWidth(RequiredSettingsColumnWidth());
+    const int total = spMain->isVisible() ? sizes.value(0) + sizes.value(1) - kSplitterHandleWidth
+                                          : width() - kSplitterHandleWidth;
+    spMain->setSizes({std::max(kSplitterMinSize, total - columnWidth), columnWidth});
+  }
 }
 
 }  // namespace sonarvo
