@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <sys/resource.h>
 
 #include "conversion/console_runner.h"
 #include "media/banner_parser.h"
@@ -77,6 +78,22 @@ TEST(LavfAnalysis, InputFromMemoryGivesTheFactsOfTheFile) {
     EXPECT_TRUE(FactsOf(file, fromMemory) == FactsOf(file, LavfBannerLines(file))) << name;
   }
   EXPECT_FALSE(LavfBannerLines(QByteArray(), QStringLiteral("/in/nothing.wma")).isEmpty());  // the error line
+}
+
+// A 2 KB WAV whose INFO chunk claims 2 GB: libavformat would allocate and clear all of it in
+// this process. The probe's allocation limit refuses that; the answer is a message, and the
+// process does not grow by gigabytes.
+TEST(LavfAnalysis, AHugeChunkSizeIsNotAllocated) {
+  QFile f(QStringLiteral(SONARVO_SOURCE_DIR "/fuzz/regressions/fuzz_lavf_banner/wav-info-chunk-2gb"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray wav = f.readAll().mid(1);  // the fuzz target's first byte picks the name
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  const QStringList lines = LavfBannerLines(wav, QStringLiteral("/in/huge-chunk.wav"));
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_FALSE(lines.isEmpty());
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 512L * 1024) << "KB";
 }
 
 // An FFmpeg whose libraries are not ours is asked itself; so is a program that is no FFmpeg.

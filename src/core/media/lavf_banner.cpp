@@ -6,6 +6,7 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/error.h>
 #include <libavutil/log.h>
+#include <libavutil/mem.h>
 }
 
 #include <QDateTime>
@@ -51,6 +52,11 @@ void CaptureLog(void* ptr, int level, const char* fmt, va_list vl) {
 }
 
 const QStringList kVersionArgs = {QStringLiteral("-version")};
+
+// No single allocation of libavformat in this process may be larger: a damaged header can ask
+// for any size (a 2 KB WAV whose INFO chunk claims 2 GB had it allocate and clear all of it).
+// Covers and attachments of real files are far smaller.
+constexpr size_t kMaxProbeAllocation = 128 * 1024 * 1024;
 
 // A file that takes longer than this to probe (a stalled network mount) is given up.
 constexpr qint64 kProbeLimitMs = 60000;
@@ -117,7 +123,10 @@ int64_t SeekMemory(void* opaque, int64_t offset, int whence) {
 // The banner of the input named path; pb, when given, is where its bytes come from.
 QStringList BannerLines(const QByteArray& path, AVIOContext* pb) {
   static std::once_flag callbackSet;
-  std::call_once(callbackSet, [] { av_log_set_callback(CaptureLog); });
+  std::call_once(callbackSet, [] {
+    av_log_set_callback(CaptureLog);
+    av_max_alloc(kMaxProbeAllocation);
+  });
   TCapture capture;
   t_Capture = &capture;
 
