@@ -5,6 +5,9 @@
 #
 #   fuzz/run.sh SECONDS [TARGET...]
 #
+# An input counts as a hang after 600 s: on a loaded machine at nice 19, a hostile ASF header
+# that TagLib takes a second over can take minutes of wall time.
+#
 # Environment: BUILD_DIR (default build-fuzz), PARALLEL (targets run at once, default 1),
 # NICE (default 19), FUZZ_ARGS (more libFuzzer options, e.g. -runs=10000000 to stop a target
 # there), SKIP_BUILD=1 (run what is built). New inputs go to a work corpus in the build
@@ -49,7 +52,7 @@ run_one() {
   local start end rc=0
   start=$(date +%s.%N)
   # shellcheck disable=SC2086
-  nice -n "$nice_level" "$build/bin/$t" -max_total_time="$seconds" -print_final_stats=1 -timeout=120 \
+  nice -n "$nice_level" "$build/bin/$t" -max_total_time="$seconds" -print_final_stats=1 -timeout=600 \
     -rss_limit_mb=1024 -artifact_prefix="$work/$t-" "${dict[@]}" ${FUZZ_ARGS:-} "${dirs[@]}" \
     >"$work/$t.log" 2>&1 || rc=$?
   end=$(date +%s.%N)
