@@ -2,7 +2,9 @@
 # The cost of the loudness setting: ten 3-minute WMA files (pink noise, each at its own level)
 # to MP3 CBR 192 with -JOBS=1, without loudness, with ReplayGain album tags and with
 # normalisation to -16 LUFS, rotated over the rounds after a warm-up; each figure is the
-# total over the rounds, the ratios against the run without loudness.
+# total over the rounds, the ratios against the run without loudness. Processor time (user +
+# system of sonarvo-cli and its FFmpeg children) is given beside the wall time: on a busy
+# machine it is the steadier figure.
 # Usage: bench/loudness_bench.sh [BUILD_DIR] [ROUNDS]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -21,7 +23,8 @@ done
 
 now() { date +%s.%N; }
 run() {
-  "$cli" -PROFILE="$repo/data/profiles/MP3_192_CBR.ini" -JOBS=1 -OVERWRITE=1 -OUTDIR="$work/out" "$@" \
+  /usr/bin/time -f "%U %S" -o "$work/cpu" \
+    "$cli" -PROFILE="$repo/data/profiles/MP3_192_CBR.ini" -JOBS=1 -OVERWRITE=1 -OUTDIR="$work/out" "$@" \
     "$work"/in/*.wma >/dev/null 2>&1
 }
 modes=("plain" "replaygain" "normalise")
@@ -29,6 +32,7 @@ args_plain=()
 args_replaygain=(-REPLAYGAIN=ALBUM)
 args_normalise=(-NORMALIZE=-16)
 declare -A total=([plain]=0 [replaygain]=0 [normalise]=0)
+declare -A cpu=([plain]=0 [replaygain]=0 [normalise]=0)
 run  # warm-up
 for round in $(seq 1 "$rounds"); do
   line="round $round:"
@@ -37,11 +41,16 @@ for round in $(seq 1 "$rounds"); do
     ref="args_$m[@]"
     t0=$(now); run "${!ref}"; t1=$(now)
     s=$(echo "$t1 - $t0" | bc)
+    c=$(awk '{print $1 + $2}' "$work/cpu")
     total[$m]=$(echo "${total[$m]} + $s" | bc)
-    line+=$(printf ' %s %.2f s' "$m" "$s")
+    cpu[$m]=$(echo "${cpu[$m]} + $c" | bc)
+    line+=$(printf ' %s %.2f s (cpu %.2f s)' "$m" "$s" "$c")
   done
   echo "$line"
 done
 printf 'total: without loudness %.2f s, ReplayGain tags %.2f s (%.3fx), normalise %.2f s (%.3fx)\n' \
   "${total[plain]}" "${total[replaygain]}" "$(echo "${total[replaygain]} / ${total[plain]}" | bc -l)" \
   "${total[normalise]}" "$(echo "${total[normalise]} / ${total[plain]}" | bc -l)"
+printf 'processor time: without loudness %.2f s, ReplayGain tags %.2f s (%.3fx), normalise %.2f s (%.3fx)\n' \
+  "${cpu[plain]}" "${cpu[replaygain]}" "$(echo "${cpu[replaygain]} / ${cpu[plain]}" | bc -l)" \
+  "${cpu[normalise]}" "$(echo "${cpu[normalise]} / ${cpu[plain]}" | bc -l)"
