@@ -5,7 +5,7 @@
 #
 #   bash scripts/screenshots.sh [BUILD_DIR]      (default: build; build it first)
 #   SONARVO_SHOTS=secondary bash scripts/screenshots.sh   (only some groups: main, filelist, secondary,
-#                                                         conversion, formats)
+#                                                         list, conversion, formats, scale2)
 #
 # Each shot runs a fresh copy of the program in a temporary portable layout, so the build
 # tree's own settings are never touched. To add a window, add a shot_* function below and
@@ -65,14 +65,18 @@ long_wma() {
 
 # Runs the program of DIR inside a private X session and calls the shot commands there.
 #   session DIR COMMANDS...   (COMMANDS is run with the session's environment, $title set)
+# shot_screen sets the session's screen (default 1280x800x24); shot_env holds extra
+# NAME=VALUE words for the program's environment (for example QT_SCALE_FACTOR=2).
 session() {
-  local dir=$1
+  local dir=$1 args=""
   shift
+  # printf with no arguments would still print one empty, quoted argument
+  [ ${#app_args[@]} -eq 0 ] || args=$(printf '%q ' "${app_args[@]}")
   cat >"$work/inside.sh" <<INSIDE
 #!/usr/bin/env bash
 set -euo pipefail
 export PATH="$guiprobe_dir:\$PATH"
-"$dir/sonarvo" $(printf '%q ' "${app_args[@]}") >"$dir/stdout.log" 2>&1 &
+env ${shot_env:-} "$dir/sonarvo" $args >"$dir/stdout.log" 2>&1 &
 pid=\$!
 guiprobe wait-window '$title' 60 >/dev/null
 sleep 1.5   # let analysis results and the style settle
@@ -81,7 +85,7 @@ guiprobe close '$title' >/dev/null || kill \$pid
 wait \$pid || true
 INSIDE
   chmod +x "$work/inside.sh"
-  "$guiprobe_dir/gui-session" --screen 1280x800x24 -- "$work/inside.sh"
+  "$guiprobe_dir/gui-session" --screen "${shot_screen:-1280x800x24}" -- "$work/inside.sh"
 }
 
 # The main window in one style.   shot_main STYLE FILE
@@ -104,12 +108,38 @@ shot_default_size() {
   done
 }
 
-# The main window with the settings column folded away.
+# The main window with the settings column folded away: the list takes the whole width.
+#   shot_collapsed STYLE FILE
 shot_collapsed() {
-  local dir="$work/collapsed"
-  layout "$dir" "Windows" "RightPanelCollapsed=1"
-  session "$dir" "guiprobe screenshot '$out/main-collapsed.png' -w '$title'"
-  echo "screenshots: $out/main-collapsed.png"
+  local style=$1 file=$2 dir="$work/$2"
+  layout "$dir" "$style" "RightPanelCollapsed=1"
+  session "$dir" "guiprobe screenshot '$out/$file.png' -w '$title'"
+  echo "screenshots: $out/$file.png"
+}
+
+# The main window with nothing on the list: the hint in the list's middle.   shot_empty STYLE FILE
+shot_empty() {
+  local style=$1 file=$2 dir="$work/$2"
+  layout "$dir" "$style"
+  app_args=()
+  session "$dir" "guiprobe screenshot '$out/$file.png' -w '$title'"
+  app_args=("${media_args[@]}")
+  echo "screenshots: $out/$file.png"
+}
+
+# The same windows at a scale factor of 2 (a HiDPI screen), light and dark, at the size of a
+# first start: icons must be sharp and no text cut.
+shot_scale2() {
+  local style suffix
+  for style in Windows Carbon; do
+    suffix=$([ "$style" = Windows ] && echo light || echo dark)
+    shot_env=QT_SCALE_FACTOR=2 shot_screen=2200x1500x24 shot_width=1024 shot_height=722 \
+      shot_main "$style" "main-scale2-$suffix"
+    shot_env=QT_SCALE_FACTOR=2 shot_screen=2200x1500x24 shot_width=1024 shot_height=722 \
+      shot_collapsed "$style" "main-collapsed-scale2-$suffix"
+    shot_env=QT_SCALE_FACTOR=2 shot_screen=2200x1500x24 shot_width=1024 shot_height=722 \
+      shot_empty "$style" "main-empty-scale2-$suffix"
+  done
 }
 
 # The panels that the default layout leaves below the fold.
@@ -291,8 +321,16 @@ if want main; then
   shot_main "Iceberg Classico" main-iceberg-classico
   shot_main "Carbon" main-carbon
   shot_default_size
-  shot_collapsed
   shot_lower_panels
+fi
+if want list; then
+  shot_collapsed "Windows" main-collapsed
+  shot_collapsed "Carbon" main-collapsed-carbon
+  shot_empty "Windows" main-empty
+  shot_empty "Carbon" main-empty-carbon
+fi
+if want scale2; then
+  shot_scale2
 fi
 if want filelist; then
   shot_filelist "Windows" filelist-windows
