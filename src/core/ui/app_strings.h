@@ -61,6 +61,8 @@ struct TMainModuleStrings {
       actGoToDonation;
   // The desktop notification when a run ends unseen.
   QString NotifyRunDone, NotifyRunAborted, NotifyRunCounts, NotifyOpenOutputFolder, NotifyShowErrorLog;
+  // The next start after a run that did not end.
+  QString RestoreRunList;
 };
 
 struct TErrorsModuleStrings {

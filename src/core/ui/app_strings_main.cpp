@@ -244,6 +244,7 @@ const TAppStringKey kMain[] = {
   KEY(NotifyRunCounts, "Converted: %s, skipped: %s, failed: %s"),
   KEY(NotifyOpenOutputFolder, "Open output folder"),
   KEY(NotifyShowErrorLog, "Show error log"),
+  KEY(RestoreRunList, "The last conversion did not end (the program crashed, was killed or lost power).\\n%s of %s files had been converted.\\n\\nRestore its list? Converted files come back unchecked."),
 #undef KEY
 #undef KEY_AS
 #undef ENGLISH_ONLY

@@ -93,6 +93,10 @@ void TGuiRunView::SetRunProgress(const TRunProgress& progress) {
   if (FTargets.RunProgressChanged) FTargets.RunProgressChanged(progress);
 }
 
+void TGuiRunView::JobOutputReserved(int row, const QString& tempPath) {
+  if (FTargets.JobOutputReserved) FTargets.JobOutputReserved(row, tempPath);
+}
+
 void TGuiRunView::JobFinished(const TJobReport& report) {
   if (FTargets.JobFinished) FTargets.JobFinished(report);
 }

@@ -29,6 +29,7 @@ class TGuiRunView : public IRunView {
     std::function<void()> RunStarted;
     std::function<void(const TRunProgress&)> RunProgressChanged;
     std::function<void(const TJobReport&)> JobFinished;
+    std::function<void(int row, const QString& tempPath)> JobOutputReserved;
   };
   explicit TGuiRunView(TTargets targets) : FTargets(std::move(targets)) {}
   void SetSecondaryWindows(TFormProgress* progress, TFormErrors* errors);
@@ -52,6 +53,7 @@ class TGuiRunView : public IRunView {
   void SetRunningJobs(const QList<TRunningJob>& jobs) override;
   void SetRunProgress(const TRunProgress& progress) override;
   void JobFinished(const TJobReport& report) override;
+  void JobOutputReserved(int row, const QString& tempPath) override;
   void SetApplicationTitle(const QString& title) override;
   void DisableAll() override;
   void EnableAll() override;

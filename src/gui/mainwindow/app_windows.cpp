@@ -75,6 +75,7 @@ TAppWindows::~TAppWindows() {
 }
 
 bool TAppWindows::AutoConvert() {
+  FFormMain->OfferRunRestore();
   if (AppParams.RunParams.bAutoConvert) FFormMain->actConvertExecute();
   return !FFormMain->IsClosed();
 }

@@ -16,6 +16,7 @@
 #include "auxwindows/form_options.h"
 #include "auxwindows/form_tools_info.h"
 #include "components/platform_dialogs.h"
+#include "conversion/run_journal_keeper.h"
 #include "components/tool_tip_duration.h"
 #include "config/app_locations.h"
 #include "config/directory_lists.h"
@@ -93,6 +94,9 @@ void TFormMain::FormCreate(const TStartupOptions& options) {
   targets.RunStarted = [this] { DesktopRunStarted(); };
   targets.RunProgressChanged = [this](const TRunProgress& p) { DesktopRunProgress(p); };
   targets.JobFinished = [this](const TJobReport& r) { DesktopJobFinished(r); };
+  // The run journal lives beside the settings file.
+  FRunJournal = new TRunJournalKeeper(RunJournalPath(QFileInfo(AppParams.IniName).absolutePath()), FFileList, this);
+  targets.JobOutputReserved = [this](int row, const QString& temp) { FRunJournal->JobOutputReserved(row, temp); };
   FRunView = std::make_unique<TGuiRunView>(targets);
   FRun = std::make_unique<TConversionRun>(FFileList, FRunEncoder, FRunOutput, FRunMetadata, AppParams, *FRunView,
                                           FErrorLog);

@@ -37,6 +37,7 @@ class QToolBar;
 namespace sonarvo {
 
 class IPlatformDialogs;
+class TRunJournalKeeper;
 class TActionButton;
 class TFileListView;
 class TFlipPanel;
@@ -54,6 +55,9 @@ class TFormMain : public QMainWindow {
 
   // Shows the window as the settings left it (maximized or at its bounds).
   void ShowAtStart();
+  // At start: a run that did not end left its journal; offers to put its list back.
+  void OfferRunRestore();
+  TRunJournalKeeper* RunJournal() const { return FRunJournal; }
   // Closes as File > Exit does; a request from a signal (logout, kill) asks nothing and
   // aborts a running conversion first.
   void RequestClose(bool bFromSignal = false);
@@ -264,6 +268,7 @@ class TFormMain : public QMainWindow {
   TMetadataControls FRunMetadata;
   std::unique_ptr<TConversionRun> FRun;
   std::unique_ptr<TDesktopIntegration> FDesktop;
+  TRunJournalKeeper* FRunJournal = nullptr;  // owned (child object)
   TRunEndReport FRunEnd;  // the current run's tally for its notification
   TPreviewPlayer FPreview;
 

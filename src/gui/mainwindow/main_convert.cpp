@@ -3,8 +3,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 #include <cstdio>
 
 #include "components/platform_dialogs.h"
@@ -12,12 +14,14 @@
 #include "conversion/form_cmd_line.h"
 #include "conversion/form_errors.h"
 #include "conversion/form_progress.h"
+#include "conversion/run_journal_keeper.h"
 #include "filelist/file_list_view.h"
 #include "mainwindow/form_main.h"
 #include "mainwindow/encoder_switches.h"
 #include "mainwindow/run_params.h"
 #include "mainwindow/window_commands.h"
 #include "ui/app_strings.h"
+#include "ui/message_text.h"
 #include "ui/run_texts.h"
 
 namespace sonarvo {
@@ -69,6 +73,7 @@ void TFormMain::ConnectDesktopIntegration() {
 void TFormMain::DesktopRunStarted() {
   FRunEnd = TRunEndReport{};
   FDesktop->RunStarted(FRun->TotalJobs);
+  if (!FRun->bBatchMode) FRunJournal->RunStarted();
 }
 
 void TFormMain::DesktopRunProgress(const TRunProgress& progress) {
@@ -76,6 +81,7 @@ void TFormMain::DesktopRunProgress(const TRunProgress& progress) {
 }
 
 void TFormMain::DesktopJobFinished(const TJobReport& report) {
+  FRunJournal->JobFinished(report);
   const bool bConverted = !report.bSkipped && !report.bFailed && !report.bAborted;
   if (report.bSkipped)
     ++FRunEnd.Skipped;
@@ -89,6 +95,7 @@ void TFormMain::DesktopJobFinished(const TJobReport& report) {
 
 void TFormMain::DesktopRunEnded(const TRunSummary* summary) {
   // summary: null when the run did not end by itself (FFmpeg could not be started).
+  FRunJournal->RunEnded();
   const TRunParams& rp = AppParams.RunParams;
   const bool bClosing = FClosed || FCloseAfterRun || (rp.bAutoConvert && rp.bAutoClose);
   // Seen: the main window is shown and one of the program's windows is in front.
@@ -97,6 +104,33 @@ void TFormMain::DesktopRunEnded(const TRunSummary* summary) {
   FRunEnd.bAborted = summary && summary->bAborted;
   FRunEnd.bErrors = FRunEnd.Failed > 0 || (summary && summary->ErrorCount > 0);
   FDesktop->RunEnded(FRunEnd, bRan && !bClosing && !bSeen && AppParams.NotifyRunEnd);
+}
+
+void TFormMain::OfferRunRestore() {
+  TRunJournal left;
+  if (FRunJournal->IsRunning() || !ReadRunJournal(FRunJournal->JournalPath(), left)) return;
+  const auto done = std::count_if(left.Rows.begin(), left.Rows.end(), [](const TJournalRow& r) { return r.State == jrsDone; });
+  const bool bRestore = FDialogs->Confirm(
+      this, APP_NAME,
+      FormatMessageText(AppStrings.Main.RestoreRunList, QString::number(done), QString::number(left.Rows.size())));
+  const QList<TJournalRow> rows = FRunJournal->TakeLeftJournal(bRestore);
+  if (rows.isEmpty()) return;
+  // The files come back through the adder (which reads them again, chapters and all); then each
+  // row takes the state its journal row had, matched by file and chapter.
+  QHash<QPair<QString, int>, const TJournalRow*> byRow;
+  QString last;
+  for (const TJournalRow& r : rows) {
+    byRow.insert({r.FileName, r.ChapterNo}, &r);
+    if (r.FileName != last) FAdder->AddToList(r.FileName, true, r.BaseDir);
+    last = r.FileName;
+  }
+  for (int i = 0; i < FFileList.RowCount(); ++i) {
+    const int chapter = FFileList.IsChapterRow(i) ? FFileList.Value(i, colChapterNo).toInt() : 0;
+    if (const TJournalRow* r = byRow.value({FFileList.GetNgFullFileName(i), chapter}))
+      TRunJournalKeeper::ApplyRow(FFileList, i, *r);
+  }
+  FFileList.CalcFooter();
+  InitControls();
 }
 
 void TFormMain::OpenRunOutputFolder(const QString& outputFile) {
