@@ -267,8 +267,12 @@ TEST_F(ParallelRun, FewerRowsThanJobs) {
   EXPECT_EQ(Statuses(), (QStringList{"", ""}));
   EXPECT_EQ(view.parallelJobs, 2);  // no empty job lines
   EXPECT_EQ(view.mostRunning, 2);
-  // The status line shows the run, never one finished job's "OK" in green.
-  for (const QString& line : view.statusLine) EXPECT_FALSE(line.startsWith('|')) << line.toStdString();
+  // While jobs run the status line shows the run, never one finished job's "OK" in green; at
+  // the end it shows the last job's status, as a one-job run does.
+  ASSERT_FALSE(view.statusLine.isEmpty());
+  for (const QString& line : view.statusLine.mid(0, view.statusLine.size() - 1))
+    EXPECT_FALSE(line.startsWith('|')) << line.toStdString();
+  EXPECT_EQ(view.statusLine.last(), QStringLiteral("|%1").arg(ap.ColorOK));
   ASSERT_FALSE(view.progress.isEmpty());
   const TRunProgress& last = view.progress.last();
   EXPECT_EQ(last.TotalJobs, 2);
