@@ -49,8 +49,11 @@ TEST(RunJournal, ACleanRunLeavesNoJournalAndNothingIsOffered) {
   ASSERT_TRUE(m->FileAdder().AddToList(MediaFile(QStringLiteral("mono.wma")), true));
   const QString journal = m->RunJournal()->JournalPath();
   bool bKeptDuringRun = false;
-  QTimer::singleShot(0, m, [&] { bKeptDuringRun = QFile::exists(journal); });
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] { bKeptDuringRun |= m->IsConverting() && QFile::exists(journal); });
+  poll.start(10);
   m->Actions().actConvert->trigger();
+  poll.stop();
   EXPECT_TRUE(bKeptDuringRun);
   EXPECT_FALSE(QFile::exists(journal));
   m->OfferRunRestore();

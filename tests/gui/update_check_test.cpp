@@ -57,9 +57,10 @@ class TVersionServer : public QObject {
 
  private:
   void Serve(QTcpSocket* s) {
-    QByteArray& buf = FBuffers[s];
-    buf += s->readAll();
-    if (!buf.contains("\r\n\r\n")) return;
+    FBuffers[s] += s->readAll();
+    if (!FBuffers[s].contains("\r\n\r\n")) return;
+    // Taken out: a later connection may get this socket's address.
+    const QByteArray buf = FBuffers.take(s);
     ++Requests;
     LastRequest = buf;
     const QByteArray path = buf.split(' ').value(1);
@@ -310,8 +311,10 @@ TEST_F(UpdateCheck, HostileServersEndCalmlyWithoutBlockingTheWindow) {
     EXPECT_EQ(w->LastResult(), c.result) << w->StatusText().toStdString();
     // Nothing waits longer than the time-out (with room for a loaded machine).
     EXPECT_LT(t.elapsed(), 8000);
-    // The window kept handling events while the check ran.
-    EXPECT_GE(ticks, 1);
+    // The window kept handling events while a check that took a while ran.
+    if (t.elapsed() >= 500) {
+      EXPECT_GE(ticks, 5) << t.elapsed() << " ms";
+    }
     if (c.result == ucrConnectionFailed) {
       EXPECT_TRUE(w->StatusText().startsWith(QStringLiteral("Can not connect to the server.")));
       EXPECT_EQ(w->StatusColors().Background, QColor(250, 218, 218));

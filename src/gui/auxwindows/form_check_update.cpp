@@ -225,7 +225,7 @@ void TFormCheckUpdate::OnFinished() {
   FReply = nullptr;
   tmDeadline->stop();
   reply->deleteLater();
-  if (!bGotEnough) FBody += reply->read(VERSION_FILE_READ_LIMIT - FBody.size());
+  if (!bGotEnough && reply->isOpen()) FBody += reply->read(VERSION_FILE_READ_LIMIT - FBody.size());
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   const bool bHttpError = status >= 400;
   // A certificate that does not verify is an error like any other here (no error is ignored).
