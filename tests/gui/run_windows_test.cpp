@@ -237,7 +237,9 @@ TEST_F(RunWindows, TheProgressWindowEndsWithTheLastStatusWithAnyNumberOfJobs) {
     EXPECT_EQ(Progress()->Progress(), 100);
     EXPECT_EQ(Progress()->StatusText(), Status(2));
     EXPECT_EQ(Progress()->StatusColor(), ToQColor(AppParams.ColorOK));
-    if (jobs > 1) EXPECT_EQ(Progress()->RunProgressText(), QStringLiteral("100% (3 / 3)"));
+    if (jobs > 1) {
+      EXPECT_EQ(Progress()->RunProgressText(), QStringLiteral("100% (3 / 3)"));
+    }
     for (int row = 0; row < 3; ++row) EXPECT_TRUE(QFile::exists(FOut + QStringLiteral("/in%1-%2.mp3").arg(jobs).arg(row)));
     Progress()->close();
   }
