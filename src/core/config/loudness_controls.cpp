@@ -48,6 +48,12 @@ bool ParseDecibels(const QString& text, double& value) {
 QString DecibelText(double value) { return QString::number(value, 'f', 1); }
 
 void SaveLoudness(TIniFile& ini, const TLoudnessControls& lc) {
+  // Untouched, the section is left out: such a profile reads exactly as one written before the
+  // setting existed, by this program and by older ones.
+  if (lc == TLoudnessControls{}) {
+    ini.EraseSection(kSection);
+    return;
+  }
   ini.WriteString(kSection, QStringLiteral("Mode"), QLatin1String(kModeWords[lc.Mode()]));
   ini.WriteInteger(kSection, QStringLiteral("Target"), lc.cbLoudnessTarget);
   ini.WriteString(kSection, QStringLiteral("Custom"), DecibelText(lc.spedLoudnessTarget));
