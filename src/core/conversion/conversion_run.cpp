@@ -270,9 +270,10 @@ TRunSummary TConversionRun::Execute() {
     FView.SetParallelJobs(FSlots);
   }
   const bool bParallel = FSlots > 1;
-  // An abort while the rows are measured ends the run as an abort during a job would.
-  if (StartLoudness(ctx) && !(bParallel ? RunParallel(ctx, summary) : RunSequential(ctx, summary)))
-    return earlyExit();
+  // An abort while the rows are measured (or before) ends the run as an abort during a job
+  // would: the first job reads it and is reported "Aborted".
+  StartLoudness(ctx);
+  if (!(bParallel ? RunParallel(ctx, summary) : RunSequential(ctx, summary))) return earlyExit();
   {
     TLogEntries notes;
     Loudness.FinishAlbums(notes);
@@ -315,7 +316,7 @@ TRunSummary TConversionRun::Execute() {
   return summary;
 }
 
-bool TConversionRun::StartLoudness(TRunContext& ctx) {
+void TConversionRun::StartLoudness(TRunContext& ctx) {
   Loudness.Texts = Texts.Loudness;
   Loudness.Start(FControls.Loudness, OutputFormatOf(FControls), bBatchMode);
   const QStringList unwritten = bBatchMode ? Loudness.UnwrittenTagNames() : QStringList();
@@ -323,7 +324,6 @@ bool TConversionRun::StartLoudness(TRunContext& ctx) {
     ctx.Script.AddComment(QStringLiteral("This script writes no loudness tags; Sonarvo would have written ") +
                           unwritten.join(QStringLiteral(", ")) + QLatin1Char('.'));
   Loudness.PrepareRows(FList, ctx.Enc, ctx.ffmpeg, [this] { OnIdle(); }, [this] { return Aborting(); });
-  return !Aborting();
 }
 
 void TConversionRun::StartLookahead(int afterRow, TRunContext& ctx) {

@@ -200,7 +200,7 @@ class TConversionRun {
   bool RunParallel(TRunContext& ctx, TRunSummary& summary);
   // The loudness setting's part before the jobs: normalising learns the rows and their
   // albums; a script names the tags it cannot write. false: aborted meanwhile.
-  bool StartLoudness(TRunContext& ctx);
+  void StartLoudness(TRunContext& ctx);
   // Parallel run pieces (parallel_run.cpp).
   void StartAnalysis(TRunJob& job, TRunContext& ctx);
   // false: invalid settings, the run ends early.
