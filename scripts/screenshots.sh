@@ -5,7 +5,7 @@
 #
 #   bash scripts/screenshots.sh [BUILD_DIR]      (default: build; build it first)
 #   SONARVO_SHOTS=secondary bash scripts/screenshots.sh   (only some groups: main, filelist, secondary,
-#                                                         list, conversion, formats, scale2)
+#                                                         list, conversion, progressend, formats, scale2)
 #
 # Each shot runs a fresh copy of the program in a temporary portable layout, so the build
 # tree's own settings are never touched. To add a window, add a shot_* function below and
@@ -226,6 +226,40 @@ SHOTS
   echo "screenshots: $out/$file.png, $out/$file-over-main.png"
 }
 
+# The progress window after a two-job run, "Close after conversion" off: the last status and a
+# full bar.   shot_progress_end STYLE FILE
+shot_progress_end() {
+  local style=$1 file=$2 dir="$work/$2"
+  layout "$dir" "$style" "fpTagExpanded=0" "ParallelJobs=2" "[PROGRESS]" "CloseAfterConversion=0"
+  app_args=()
+  for i in 1 2 3; do
+    [ -f "$dir/song$i.wma" ] || cp "$media/tagged.wma" "$dir/song$i.wma"
+    app_args+=("$dir/song$i.wma")
+  done
+  cat >"$work/progress-end.sh" <<SHOTS
+#!/usr/bin/env bash
+set -euo pipefail
+progress() { guiprobe windows --x11 | awk -F'\t' '\$5 ~ /^(Progress: |Conversion\$)/ {print \$1 "\t" \$5; exit}'; }
+guiprobe key '$title' ctrl+e
+sleep 2
+line=""
+# The run is over when the program's own title is back.
+for i in \$(seq 300); do
+  guiprobe windows --x11 | awk -F'\t' '{print \$5}' | grep -qxF '$title' && line=\$(progress)
+  [ -n "\$line" ] && break
+  sleep 0.1
+done
+[ -n "\$line" ] || { echo "screenshots: the run did not end" >&2; guiprobe windows --x11 >&2; exit 1; }
+sleep 1.5   # the run's end is drawn after the last job's line
+import -window "\${line%%\$'\t'*}" '$out/$file.png'
+guiprobe close "\${line#*\$'\t'}" >/dev/null 2>&1 || true
+sleep 0.5
+SHOTS
+  session "$dir" "bash '$work/progress-end.sh'"
+  app_args=("${media_args[@]}")
+  echo "screenshots: $out/$file.png"
+}
+
 # The error log window after a run with a damaged file.   shot_errors STYLE FILE
 shot_errors() {
   local style=$1 file=$2 dir="$work/$2"
@@ -352,4 +386,8 @@ if want conversion; then
   shot_progress "Carbon" progress-jobs-carbon 2
   shot_errors "Windows" errors-windows
   shot_errors "Carbon" errors-carbon
+fi
+if want conversion || want progressend; then
+  shot_progress_end "Windows" progress-end-windows
+  shot_progress_end "Carbon" progress-end-carbon
 fi

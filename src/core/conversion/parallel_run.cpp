@@ -290,8 +290,10 @@ bool TConversionRun::RunParallel(TRunContext& ctx, TRunSummary& summary) {
   }
   flushLogs();
   FView.SetRunningJobs({});
-  // The end as with one job at a time: the last job's status and a full bar.
+  // The end as with one job at a time: the last job's status and a full bar, and the run's
+  // lines with its final counts and time.
   if (FLastStatus) {
+    ShowRunningJobs({}, true);
     if (!Aborting()) FView.SetProgressBar(100);
     FView.SetProgressStatus(Aborting() ? Texts.Aborted : *FLastStatus, Aborting() ? FApp.ColorError : FLastStatusColor);
   }
