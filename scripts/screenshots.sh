@@ -139,6 +139,7 @@ shot_scale2() {
       shot_collapsed "$style" "main-collapsed-scale2-$suffix"
     shot_env=QT_SCALE_FACTOR=2 shot_screen=2200x1500x24 shot_width=1024 shot_height=722 \
       shot_empty "$style" "main-empty-scale2-$suffix"
+    shot_env=QT_SCALE_FACTOR=2 shot_screen=2200x1500x24 shot_progress_end "$style" "progress-end-scale2-$suffix"
   done
 }
 
