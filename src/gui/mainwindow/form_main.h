@@ -43,6 +43,7 @@ class TFileListView;
 class TFlipPanel;
 class TGuiRunView;
 class TVisualStyles;
+struct TExploreDirectoryTarget;
 
 class TFormMain : public QMainWindow {
   Q_OBJECT
@@ -234,6 +235,8 @@ class TFormMain : public QMainWindow {
   void DesktopJobFinished(const TJobReport& report);
   void DesktopRunEnded(const TRunSummary* summary);
   void OpenRunOutputFolder(const QString& outputFile);
+  // A folder opened or a file shown in the file manager, or the warning for one that is gone.
+  void ShowExploreTarget(const TExploreDirectoryTarget& t);
 
   IPlatformDialogs* FDialogs = nullptr;
   const TSecondaryForms* FForms = nullptr;

@@ -54,11 +54,7 @@ void TFormMain::actStayOnTopExecute() {
   FActions.actStayOnTop->setChecked(bStayOnTop);
 }
 
-void TFormMain::actExploreDirectoryExecute() {
-  const int row = ng->SelectedRow();
-  if (!FFileList.IsValidRowIndex(row)) return;
-  const TExploreDirectoryTarget t =
-      ExploreDirectoryTarget(FFileList.GetNgDirectory(row), FFileList.GetNgFullFileName(row));
+void TFormMain::ShowExploreTarget(const TExploreDirectoryTarget& t) {
   switch (t.Kind) {
     case TExploreDirectoryTarget::ekWarning:
       FDialogs->Warning(this, EXPLORE_WARNING_TITLE, t.WarningText);
@@ -72,6 +68,14 @@ void TFormMain::actExploreDirectoryExecute() {
     case TExploreDirectoryTarget::ekNothing:
       break;
   }
+}
+
+void TFormMain::actExploreDirectoryExecute() {
+  const int row = ng->SelectedRow();
+  if (!FFileList.IsValidRowIndex(row)) return;
+  const TExploreDirectoryTarget t =
+      ExploreDirectoryTarget(FFileList.GetNgDirectory(row), FFileList.GetNgFullFileName(row));
+  ShowExploreTarget(t);
 }
 
 void TFormMain::actExploreOutDirExecute() {

@@ -136,19 +136,7 @@ void TFormMain::OfferRunRestore() {
 void TFormMain::OpenRunOutputFolder(const QString& outputFile) {
   if (FClosed) return;
   const TExploreDirectoryTarget t = ExploreDirectoryTarget(QFileInfo(outputFile).absolutePath(), outputFile);
-  switch (t.Kind) {
-    case TExploreDirectoryTarget::ekWarning:
-      FDialogs->Warning(this, EXPLORE_WARNING_TITLE, t.WarningText);
-      break;
-    case TExploreDirectoryTarget::ekShowFile:
-      if (!FDialogs->ShowInFileManager(t.Path)) FDialogs->OpenUrl(QUrl::fromLocalFile(QFileInfo(t.Path).absolutePath()));
-      break;
-    case TExploreDirectoryTarget::ekOpenDirectory:
-      FDialogs->OpenUrl(QUrl::fromLocalFile(t.Path));
-      break;
-    case TExploreDirectoryTarget::ekNothing:
-      break;
-  }
+  ShowExploreTarget(t);
 }
 
 void TFormMain::actConvertExecute() {
