@@ -1,13 +1,13 @@
 // The named pipe between FFmpeg's raw output and the loudness meter, and the decode-only pass
 // built on it.
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstring>
 #include <thread>
@@ -19,57 +19,63 @@
 namespace sonarvo {
 
 namespace {
-constexpr int kPollMs = 50;
-constexpr size_t kReadBytes = 1 << 16;
+constexpr size_t kReadBytes = 1 << 20;
+// A pipe of the default 64 KiB fills in about a millisecond at conversion speed; a larger one
+// lets FFmpeg write on while the meter sleeps or works through what it read.
+constexpr int kPipeBytes = 1 << 20;
 }  // namespace
 
 struct TLoudnessTap::TImpl {
   QTemporaryDir Dir;
   QString Path;
   int Fd = -1;
+  std::atomic<bool> bStop{false};  // set once the writer has ended
+  std::chrono::milliseconds Idle{1};  // sleep on an empty pipe; a quarter of a large pipe's fill time
   std::unique_ptr<TLoudnessMeter> Meter;
   std::thread Reader;
-  std::atomic<bool> bWriterEnded{false};
-  std::vector<char> Pending;  // bytes of a frame not yet complete
+  std::vector<float> Buf;  // whole frames handed to the meter, then the start of an incomplete one
+  size_t Held = 0;         // bytes of an incomplete frame at the start of Buf
 
-  void Feed(const char* data, size_t n) {
+  // Reads as much as the pipe holds into Buf after the held bytes, and meters the whole frames.
+  // Returns the read's result.
+  ssize_t ReadSome() {
+    char* base = reinterpret_cast<char*>(Buf.data());
+    const ssize_t n = read(Fd, base + Held, Buf.size() * sizeof(float) - Held);
+    if (n <= 0) return n;
     const size_t frameBytes = static_cast<size_t>(Meter->Channels()) * sizeof(float);
-    Pending.insert(Pending.end(), data, data + n);
-    const size_t frames = Pending.size() / frameBytes;
-    if (frames == 0) return;
-    // FFmpeg writes little-endian floats, this machine's own order; copied for alignment.
-    std::vector<float> samples(frames * static_cast<size_t>(Meter->Channels()));
-    std::memcpy(samples.data(), Pending.data(), frames * frameBytes);
-    Meter->AddFrames(samples.data(), frames);
-    Pending.erase(Pending.begin(), Pending.begin() + static_cast<std::ptrdiff_t>(frames * frameBytes));
+    const size_t have = Held + static_cast<size_t>(n);
+    const size_t frames = have / frameBytes;
+    // FFmpeg writes little-endian floats, this machine's own order.
+    if (frames > 0) Meter->AddFrames(Buf.data(), frames);
+    Held = have - frames * frameBytes;
+    if (Held > 0) std::memmove(base, base + frames * frameBytes, Held);
+    return n;
   }
 
   // Reads until the writer has ended and the pipe is empty. We hold a write end ourselves, so
-  // the pipe never reports its end: the writer's end is told by bWriterEnded.
+  // the pipe never reports its end: Stop tells it. The pipe is drained on a short timer rather
+  // than polled: once a pipe has been polled, every write FFmpeg makes wakes the waiters' queue,
+  // and those writes come from the thread that also encodes.
   void Run() {
-    std::vector<char> buf(kReadBytes);
     for (;;) {
-      pollfd p{Fd, POLLIN, 0};
-      const int ready = poll(&p, 1, kPollMs);
-      if (ready > 0) {
-        const ssize_t n = read(Fd, buf.data(), buf.size());
-        if (n > 0) {
-          Feed(buf.data(), static_cast<size_t>(n));
-          continue;
+      const ssize_t n = ReadSome();
+      if (n > 0) continue;
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && errno != EAGAIN) return;
+      if (bStop.load()) {
+        // Whatever the writer left before it ended is in the pipe now.
+        while (ReadSome() > 0) {
         }
-        if (n < 0 && errno != EAGAIN && errno != EINTR) return;
-      } else if (ready < 0 && errno != EINTR) {
         return;
       }
-      if (bWriterEnded.load()) {
-        // Whatever the writer left before it ended is in the pipe now.
-        for (;;) {
-          const ssize_t n = read(Fd, buf.data(), buf.size());
-          if (n <= 0) return;
-          Feed(buf.data(), static_cast<size_t>(n));
-        }
-      }
+      std::this_thread::sleep_for(Idle);
     }
+  }
+
+  void Stop() {
+    if (!Reader.joinable()) return;
+    bStop = true;
+    Reader.join();
   }
 };
 
@@ -83,14 +89,14 @@ TLoudnessTap::TLoudnessTap(int channels, int sampleRate, const QString& layout, 
   // Read and write: opening never waits for FFmpeg, and FFmpeg's open never waits for us.
   F->Fd = open(native.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
   if (F->Fd < 0) return;
+  // Best effort: a smaller pipe only costs FFmpeg some waiting.
+  if (fcntl(F->Fd, F_SETPIPE_SZ, kPipeBytes) >= kPipeBytes) F->Idle = std::chrono::milliseconds(4);
+  F->Buf.resize(kReadBytes / sizeof(float));
   F->Reader = std::thread([impl = F.get()] { impl->Run(); });
 }
 
 TLoudnessTap::~TLoudnessTap() {
-  if (F->Reader.joinable()) {
-    F->bWriterEnded = true;
-    F->Reader.join();
-  }
+  F->Stop();
   if (F->Fd >= 0) close(F->Fd);
 }
 
@@ -99,10 +105,7 @@ bool TLoudnessTap::IsOk() const { return F->Reader.joinable(); }
 QString TLoudnessTap::Path() const { return F->Path; }
 
 std::unique_ptr<TLoudnessMeter> TLoudnessTap::Finish() {
-  if (F->Reader.joinable()) {
-    F->bWriterEnded = true;
-    F->Reader.join();
-  }
+  F->Stop();
   return std::move(F->Meter);
 }
 
