@@ -36,6 +36,15 @@ class LoudnessRun : public Cli {
   }
 
   static double GainOf(const QString& text) { return text.section(' ', 0, 0).toDouble(); }
+
+  // The output gain of an Ogg Opus file's identification header (RFC 7845, 5.1): a signed
+  // 16-bit little-endian Q7.8 value 16 bytes into the "OpusHead" packet. -1 when absent.
+  static int OpusHeaderGain(const QString& path) {
+    const QByteArray data = test::ReadFile(path);
+    const qsizetype at = data.indexOf("OpusHead");
+    if (at < 0 || at + 18 > data.size()) return -1;
+    return static_cast<int16_t>(static_cast<uint8_t>(data[at + 16]) | (static_cast<uint8_t>(data[at + 17]) << 8));
+  }
 };
 
 TEST_F(LoudnessRun, AlbumOfThreeGetsTrackAndAlbumTagsInEveryFormat) {
@@ -62,6 +71,9 @@ TEST_F(LoudnessRun, AlbumOfThreeGetsTrackAndAlbumTagsInEveryFormat) {
       const QMap<QString, QString> tags =
           ReadReplayGainTags(outDir + QStringLiteral("/%1.%2").arg(i + 1).arg(f.Ext), OutputFormat(f.Id));
       if (f.Id == ofOpus) {
+        // The gain is for players that read the tags; the header's output gain, which every
+        // player applies, stays 0 so that the file plays as converted.
+        EXPECT_EQ(OpusHeaderGain(outDir + QStringLiteral("/%1.opus").arg(i + 1)), 0);
         EXPECT_NEAR(tags.value("R128_TRACK_GAIN").toInt(), R128GainQ78(track.Integrated), 13);  // 0.05 dB
         EXPECT_EQ(tags.value("R128_ALBUM_GAIN").toInt(), R128GainQ78(album.Integrated));
         EXPECT_FALSE(tags.contains("REPLAYGAIN_TRACK_GAIN"));
@@ -199,6 +211,61 @@ TEST_F(LoudnessRun, AlbumNormalisationGivesEveryTrackTheAlbumsGainAlsoWithSevera
     albumGains << tags.value("REPLAYGAIN_ALBUM_GAIN");
   }
   EXPECT_EQ(albumGains.size(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LoudnessRun, ChapterRowsOfOneFileFormOneAlbum) {
+  // A book of three chapters at three levels, and beside it a file that shares its folder and
+  // its Album tag: the chapters are one album, the other file is not part of it.
+  const QString meta = tmp.path() + "/chapters.txt";
+  ASSERT_TRUE(test::WriteFile(meta, ";FFMETADATA1\nalbum=Book\n"
+                                    "[CHAPTER]\nTIMEBASE=1/1000\nSTART=0\nEND=4000\ntitle=Loud\n"
+                                    "[CHAPTER]\nTIMEBASE=1/1000\nSTART=4000\nEND=8000\ntitle=Middle\n"
+                                    "[CHAPTER]\nTIMEBASE=1/1000\nSTART=8000\nEND=12000\ntitle=Quiet\n"));
+  const QString book = tmp.path() + "/c/book.m4b";
+  QDir().mkpath(tmp.path() + "/c");
+  QString graph;
+  const double levels[] = {0.5, 0.1, 0.02};
+  for (int i = 0; i < 3; ++i)
+    graph += QStringLiteral("anoisesrc=color=pink:amplitude=%1:sample_rate=44100:duration=4:seed=%2[s%2];")
+                 .arg(levels[i])
+                 .arg(i);
+  graph += "[s0][s1][s2]concat=n=3:v=0:a=1,aformat=channel_layouts=stereo[o]";
+  QStringList console;
+  ASSERT_EQ(RunConsoleProcess("ffmpeg",
+                              {"-hide_banner", "-nostdin", "-y", "-filter_complex", graph, "-i", meta, "-map", "[o]",
+                               "-map_metadata", "0", "-map_chapters", "0", "-c:a", "aac", "-b:a", "192k", "-f", "mp4",
+                               book},
+                              &console),
+            0u)
+      << console.join('\n').toStdString();
+  const QString other = Make("c/other.wma", 0.3, "Book");
+
+  const QString outDir = tmp.path() + "/c_out";
+  ASSERT_EQ(Run({book, other, "-ALLMEDIA", "-REPLAYGAIN=ALBUM", "-OUTDIR=" + outDir}), 0u) << out.join('\n').toStdString();
+  const QStringList chapters{"book - 01 - Loud.mp3", "book - 02 - Middle.mp3", "book - 03 - Quiet.mp3"};
+  const auto whole = Meter(book);
+  QSet<QString> albumGains;
+  QList<double> trackGains;
+  for (const QString& name : chapters) {
+    SCOPED_TRACE(name.toStdString());
+    const QMap<QString, QString> tags = ReadReplayGainTags(outDir + "/" + name, OutputFormat(ofMP3));
+    ASSERT_TRUE(tags.contains("REPLAYGAIN_ALBUM_GAIN")) << QStringList(tags.keys()).join(',').toStdString();
+    albumGains << tags.value("REPLAYGAIN_ALBUM_GAIN");
+    trackGains << GainOf(tags.value("REPLAYGAIN_TRACK_GAIN"));
+    // The album is the book as a whole; only the gating blocks across the chapter cuts differ.
+    EXPECT_NEAR(GainOf(tags.value("REPLAYGAIN_ALBUM_GAIN")), -18.0 - whole->Result().Integrated, 0.1);
+  }
+  EXPECT_EQ(albumGains.size(), 1);
+  EXPECT_LT(trackGains[0] + 10, trackGains[2]);  // the quiet chapter gets the larger track gain
+
+  // The file beside it is an album of its own: its album gain is its track gain.
+  const QMap<QString, QString> alone = ReadReplayGainTags(outDir + "/other.mp3", OutputFormat(ofMP3));
+  EXPECT_EQ(alone.value("REPLAYGAIN_ALBUM_GAIN"), alone.value("REPLAYGAIN_TRACK_GAIN"));
+  EXPECT_FALSE(albumGains.contains(alone.value("REPLAYGAIN_ALBUM_GAIN")));
 }
 
 }  // namespace

@@ -408,6 +408,7 @@ int GetEncodingParams(TEncodingParams& ep, const TEncodingInputs& in, bool ShowE
   ep.ArgsOnePass = QStringList{QStringLiteral("-y")} + quickArgs + QStringList{QStringLiteral("-i"), ep.fIn} +
                    slowArgs + ep.ArgsAudio + ep.ArgsAdditional + QStringList{ep.fOut};
   ep.ArgsMeasureInput = quickArgs + QStringList{QStringLiteral("-i"), ep.fIn} + slowArgs;
+  ep.ArgsMeasureSeek = slowArgs;
   ep.ArgsMeasure.clear();
   const QString map = GetMapParams(ec, vfi);
   if (!map.isEmpty()) ep.ArgsMeasure << QStringLiteral("-map") << map.mid(5);

@@ -69,6 +69,7 @@ struct TEncodingParams {
   // arguments (seeks and "-i"), and the output's stream map, filters (without the loudness
   // gain) and time range; the channel count, rate and layout the samples have then.
   QStringList ArgsMeasureInput;
+  QStringList ArgsMeasureSeek;  // the exact part of the start seek, an output option of each output
   QStringList ArgsMeasure;
   QStringList MeasureFilters;
   int MeasureChannels = 2;

@@ -198,7 +198,9 @@ std::shared_ptr<TLoudnessTap> TLoudnessRun::StartTap(const TEncodingParams& ep, 
   if (!FTags) return nullptr;
   auto tap = std::make_shared<TLoudnessTap>(ep.MeasureChannels, ep.MeasureRate, ep.MeasureLayout, kTagMeasure);
   if (!tap->IsOk()) return nullptr;
-  extraArgs = LoudnessOutputArgs(ep.ArgsMeasure, ep.MeasureChannels, ep.MeasureRate, tap->Path());
+  // A second output of the conversion: the exact part of the start seek is an output option,
+  // which FFmpeg applies to the output it stands before only, so the tap needs its own.
+  extraArgs = LoudnessOutputArgs(ep.ArgsMeasureSeek + ep.ArgsMeasure, ep.MeasureChannels, ep.MeasureRate, tap->Path());
   return tap;
 }
 
