@@ -1,10 +1,13 @@
 #include "conversion/segment_join.h"
 
+#include "conversion/split_plan.h"
+
 #include <QCryptographicHash>
 #include <QFile>
 #include <QList>
 #include <array>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 namespace sonarvo {
@@ -335,6 +338,292 @@ class TFrameReader {
   qsizetype FPos = 0;  // where the next frame begins
 };
 
+
+// --- MP3 ---
+
+constexpr int kMp3MaxBack = 511;  // main_data_begin has 9 bits
+constexpr int kXingTocSize = 100;
+constexpr int kLameDelayAt = 141;  // from the "Xing"/"Info" tag
+constexpr int kLameMusicLengthAt = 148;
+constexpr int kLameMusicCrcAt = 152;
+constexpr int kLameTagCrcAt = 154;
+constexpr int kLameTagEnd = 156;
+constexpr int kLameTagCrcSpan = 190;  // bytes of the frame the tag CRC covers
+
+// CRC-16 as the LAME tag keeps it (polynomial 0x8005, bits reflected, from 0).
+const std::array<uint16_t, 256>& Crc16LeTable() {
+  static const std::array<uint16_t, 256> t = [] {
+    std::array<uint16_t, 256> r{};
+    for (int i = 0; i < 256; ++i) {
+      uint16_t c = static_cast<uint16_t>(i);
+      for (int b = 0; b < 8; ++b) c = static_cast<uint16_t>((c & 1) ? (c >> 1) ^ 0xA001 : c >> 1);
+      r[static_cast<size_t>(i)] = c;
+    }
+    return r;
+  }();
+  return t;
+}
+
+uint16_t Crc16Le(const char* p, qsizetype n, uint16_t c = 0) {
+  const auto& t = Crc16LeTable();
+  for (qsizetype i = 0; i < n; ++i) c = static_cast<uint16_t>((c >> 8) ^ t[(c ^ static_cast<uint8_t>(p[i])) & 0xFF]);
+  return c;
+}
+
+struct TMp3Header {
+  int Size = 0;     // the whole frame
+  int HeadLen = 0;  // header and side information: where the frame's body begins
+  int Rate = 0;
+  int Bitrate = 0;  // the index
+  bool bMono = false;
+};
+
+// An MPEG-1 layer III frame header without a CRC (what FFmpeg's LAME encoder writes).
+bool ParseMp3Header(const uint8_t* p, TMp3Header& h) {
+  static const int kKbps[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
+  static const int kRates[4] = {44100, 48000, 32000, 0};
+  if (p[0] != 0xFF || p[1] != 0xFB) return false;
+  const int br = p[2] >> 4, sr = (p[2] >> 2) & 3;
+  if (br == 0 || br == 15 || sr == 3) return false;
+  h.Rate = kRates[sr];
+  h.Bitrate = br;
+  h.bMono = (p[3] >> 6) == 3;
+  h.Size = 144000 * kKbps[br] / h.Rate + ((p[2] >> 1) & 1);
+  h.HeadLen = 4 + (h.bMono ? 17 : 32);
+  return true;
+}
+
+uint32_t Bits(const uint8_t* p, int at, int n) {
+  uint32_t v = 0;
+  for (int i = 0; i < n; ++i, ++at) v = v << 1 | ((p[at >> 3] >> (7 - (at & 7))) & 1);
+  return v;
+}
+
+// One frame of a segment: where it is, its reservoir pointer and the length of its main data
+// (its granules' part2_3_length, in whole bytes).
+struct TMp3Frame {
+  qint64 Pos = 0;
+  uint16_t Size = 0;
+  uint16_t BodyLen = 0;
+  uint16_t MdBegin = 0;
+  uint16_t DataLen = 0;
+  uint8_t HeadLen = 0;
+  uint8_t Bitrate = 0;
+};
+
+// Reads a file front to back: the bytes at pos, as long as positions only grow.
+class TForwardReader {
+ public:
+  explicit TForwardReader(QFile& f) : FFile(f) {}
+  // n bytes at pos (valid until the next call), or nullptr past the end or on an error.
+  const uint8_t* At(qint64 pos, qsizetype n) {
+    if (pos < FBase) return nullptr;
+    if (pos + n > FBase + static_cast<qint64>(FBuf.size())) {
+      const qint64 keep = std::max<qint64>(0, FBase + static_cast<qint64>(FBuf.size()) - pos);
+      std::vector<uint8_t> next(static_cast<size_t>(keep));
+      if (keep > 0) std::memcpy(next.data(), FBuf.data() + (pos - FBase), static_cast<size_t>(keep));
+      FBuf.swap(next);
+      FBase = pos;
+      if (keep == 0 && FFile.pos() != pos && !FFile.seek(pos)) return nullptr;
+      const qint64 want = std::max<qint64>(n - keep, kCopyBlock);
+      const size_t had = FBuf.size();
+      FBuf.resize(had + static_cast<size_t>(want));
+      const qint64 got = FFile.read(reinterpret_cast<char*>(FBuf.data() + had), want);
+      FBuf.resize(had + static_cast<size_t>(std::max<qint64>(got, 0)));
+      if (pos + n > FBase + static_cast<qint64>(FBuf.size())) return nullptr;
+    }
+    return FBuf.data() + (pos - FBase);
+  }
+
+ private:
+  QFile& FFile;
+  std::vector<uint8_t> FBuf;
+  qint64 FBase = 0;
+};
+
+// A segment as FFmpeg wrote it: an ID3v2 tag, the Xing/Info frame with its LAME tag, the frames,
+// perhaps an ID3v1 tag.
+struct TMp3Scan {
+  QByteArray Id3;
+  QByteArray Xing;  // the whole frame
+  int TagAt = 0;    // where "Xing"/"Info" is in it
+  std::vector<TMp3Frame> Frames;
+  QByteArray Trailer;
+  int Rate = 0;
+  bool bMono = false;
+  int Delay = 0, Padding = 0;
+  uint32_t TagFrames = 0;
+};
+
+qint64 Id3v2Size(const uint8_t* p) {
+  if (std::memcmp(p, "ID3", 3) != 0) return 0;
+  const qint64 body = (p[6] & 0x7F) << 21 | (p[7] & 0x7F) << 14 | (p[8] & 0x7F) << 7 | (p[9] & 0x7F);
+  return 10 + body + ((p[5] & 0x10) ? 10 : 0);
+}
+
+// The head (ID3v2, the Xing frame and its LAME tag); with bFrames every frame after it too.
+bool ScanMp3(const QString& path, TMp3Scan& s, bool bFrames, QString* why) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return Fail(why, path + QStringLiteral(": ") + f.errorString());
+  const qint64 size = f.size();
+  TForwardReader r(f);
+  const auto bad = [&](const QString& what) { return Fail(why, path + QStringLiteral(": ") + what); };
+  const uint8_t* p = r.At(0, 10);
+  if (!p) return bad(QStringLiteral("too short"));
+  qint64 pos = Id3v2Size(p);
+  if (pos > 0) {
+    const uint8_t* tag = r.At(0, pos);
+    if (!tag) return bad(QStringLiteral("a damaged ID3v2 tag"));
+    s.Id3 = QByteArray(reinterpret_cast<const char*>(tag), pos);
+  }
+  TMp3Header h;
+  p = r.At(pos, 4);
+  if (!p || !ParseMp3Header(p, h)) return bad(QStringLiteral("not an MPEG-1 layer III stream"));
+  s.Rate = h.Rate;
+  s.bMono = h.bMono;
+  p = r.At(pos, h.Size);
+  if (!p) return bad(QStringLiteral("a damaged frame"));
+  s.Xing = QByteArray(reinterpret_cast<const char*>(p), h.Size);
+  s.TagAt = h.HeadLen;
+  const char* tag = s.Xing.constData() + s.TagAt;
+  if (s.TagAt + kLameTagEnd > s.Xing.size() || s.Xing.size() < kLameTagCrcSpan ||
+      (std::memcmp(tag, "Xing", 4) != 0 && std::memcmp(tag, "Info", 4) != 0) || (static_cast<uint8_t>(tag[7]) & 0x07) != 0x07)
+    return bad(QStringLiteral("no Xing/Info frame with frames, bytes and a seek table"));
+  s.TagFrames = static_cast<uint32_t>(Be(reinterpret_cast<const uint8_t*>(tag) + 8, 4));
+  const uint64_t dp = Be(reinterpret_cast<const uint8_t*>(tag) + kLameDelayAt, 3);
+  s.Delay = static_cast<int>(dp >> 12);
+  s.Padding = static_cast<int>(dp & 0xFFF);
+  pos += h.Size;
+  if (!bFrames) return true;
+  while (pos < size) {
+    p = r.At(pos, std::min<qint64>(4, size - pos));
+    if (p && size - pos == 128 && std::memcmp(p, "TAG", 3) == 0) {
+      p = r.At(pos, 128);
+      if (!p) return bad(QStringLiteral("a damaged ID3v1 tag"));
+      s.Trailer = QByteArray(reinterpret_cast<const char*>(p), 128);
+      break;
+    }
+    if (!p || size - pos < 4 || !ParseMp3Header(p, h) || h.Rate != s.Rate || h.bMono != s.bMono)
+      return bad(QStringLiteral("a damaged frame"));
+    p = r.At(pos, h.Size);
+    if (!p) return bad(QStringLiteral("a damaged frame"));
+    TMp3Frame fr;
+    fr.Pos = pos;
+    fr.Size = static_cast<uint16_t>(h.Size);
+    fr.HeadLen = static_cast<uint8_t>(h.HeadLen);
+    fr.BodyLen = static_cast<uint16_t>(h.Size - h.HeadLen);
+    fr.Bitrate = static_cast<uint8_t>(h.Bitrate);
+    const uint8_t* si = p + 4;
+    fr.MdBegin = static_cast<uint16_t>(Bits(si, 0, 9));
+    const int channels = h.bMono ? 1 : 2;
+    int at = 9 + (h.bMono ? 5 : 3) + 4 * channels, bits = 0;
+    for (int g = 0; g < 2; ++g)
+      for (int c = 0; c < channels; ++c, at += 59) bits += static_cast<int>(Bits(si, at, 12));
+    fr.DataLen = static_cast<uint16_t>((bits + 7) / 8);
+    s.Frames.push_back(fr);
+    pos += h.Size;
+  }
+  return true;
+}
+
+// Where the main data of the frames goes when every frame's data is laid as early as the
+// reservoir's 511 bytes and the data before it allow. Positions count the bytes of the frames'
+// bodies (what follows header and side information) from the first frame's.
+struct TMp3Layout {
+  int64_t Body = 0;  // where the next frame's body begins
+  int64_t End = 0;   // where the data laid so far ends
+  // Lays one frame's data: its main_data_begin, or -1 when the data does not fit.
+  int Place(int bodyLen, int dataLen) {
+    const int64_t at = std::max(End, Body - kMp3MaxBack);
+    if (at + dataLen > Body + bodyLen) return -1;
+    const int mdb = static_cast<int>(Body - at);
+    End = at + dataLen;
+    Body += bodyLen;
+    return mdb;
+  }
+};
+
+// Writes frames whose main data is laid by TMp3Layout: a frame goes out once no later frame's
+// data can reach its body.
+class TMp3Writer {
+ public:
+  TMp3Writer(QFile& out, const std::vector<int64_t>& tocFrames) : FOut(out), FTocFrames(tocFrames) {}
+  bool Add(const uint8_t* head, int headLen, int bodyLen, const char* data, int dataLen) {
+    const int64_t body = FLayout.Body;
+    const int mdb = FLayout.Place(bodyLen, dataLen);
+    if (mdb < 0) return false;
+    TPending f;
+    f.Bytes = QByteArray(reinterpret_cast<const char*>(head), headLen) + QByteArray(bodyLen, '\0');
+    f.Bytes[4] = static_cast<char>(mdb >> 1);
+    f.Bytes[5] = static_cast<char>((static_cast<uint8_t>(f.Bytes[5]) & 0x7F) | ((mdb & 1) << 7));
+    f.BodyAt = body;
+    f.HeadLen = headLen;
+    FPending.push_back(std::move(f));
+    int64_t at = FLayout.End - dataLen;
+    for (TPending& p : FPending) {
+      const int64_t bodyEnd = p.BodyAt + (p.Bytes.size() - p.HeadLen);
+      if (bodyEnd <= at || dataLen == 0) continue;
+      const int n = static_cast<int>(std::min<int64_t>(bodyEnd - at, dataLen));
+      std::memcpy(p.Bytes.data() + p.HeadLen + (at - p.BodyAt), data, static_cast<size_t>(n));
+      data += n;
+      dataLen -= n;
+      at += n;
+    }
+    // Later data starts at the end of this one's or 511 bytes before the next body, whichever is later.
+    const int64_t reach = std::max(FLayout.End, FLayout.Body - kMp3MaxBack);
+    while (!FPending.empty() && FPending.front().BodyAt + (FPending.front().Bytes.size() - FPending.front().HeadLen) <= reach)
+      if (!Flush()) return false;
+    return true;
+  }
+  bool Finish() {
+    while (!FPending.empty())
+      if (!Flush()) return false;
+    return true;
+  }
+  qint64 Bytes = 0;  // of the frames written
+  uint16_t Crc = 0;
+  int64_t Frames = 0;
+  bool bVariable = false;
+  std::vector<qint64> TocBytes;  // the bytes before each seek table frame
+
+ private:
+  struct TPending {
+    QByteArray Bytes;
+    int64_t BodyAt = 0;
+    int HeadLen = 0;
+  };
+  bool Flush() {
+    const QByteArray& b = FPending.front().Bytes;
+    const int bitrate = static_cast<uint8_t>(b[2]) >> 4;
+    if (FBitrate >= 0 && bitrate != FBitrate) bVariable = true;
+    FBitrate = bitrate;
+    while (TocBytes.size() < FTocFrames.size() && FTocFrames[TocBytes.size()] <= Frames) TocBytes.push_back(Bytes);
+    if (FOut.write(b) != b.size()) return false;
+    Crc = Crc16Le(b.constData(), b.size(), Crc);
+    Bytes += b.size();
+    ++Frames;
+    FPending.pop_front();
+    return true;
+  }
+  QFile& FOut;
+  const std::vector<int64_t>& FTocFrames;
+  TMp3Layout FLayout;
+  std::deque<TPending> FPending;
+  int FBitrate = -1;
+};
+
+// The segment's frames [from, to) laid after layout's; false when one does not fit. Stops with
+// true as soon as a frame's data begins no later (relative to its frame) than the segment's own
+// layout had it: every frame after it fits then, as it did in the segment.
+bool FramesFit(TMp3Layout layout, const std::vector<TMp3Frame>& frames, size_t from, size_t to, bool bUntilCaughtUp) {
+  for (size_t m = from; m < to; ++m) {
+    const int mdb = layout.Place(frames[m].BodyLen, frames[m].DataLen);
+    if (mdb < 0) return false;
+    if (bUntilCaughtUp && mdb >= frames[m].MdBegin) return true;
+  }
+  return true;
+}
+
 }  // namespace
 
 int64_t WavSampleCount(const QString& path) {
@@ -536,6 +825,163 @@ bool JoinFlacSegments(const QStringList& segments, const QStringList& rawPcm, co
     return Fail(errorText, why);
   }
   return true;
+}
+
+
+int64_t Mp3SampleCount(const QString& path) {
+  TMp3Scan s;
+  if (!ScanMp3(path, s, false, nullptr)) return -1;
+  return static_cast<int64_t>(s.TagFrames) * MP3_FRAME_SAMPLES - s.Delay - s.Padding;
+}
+
+TMp3JoinResult JoinMp3Segments(const QList<TMp3Part>& parts, const QString& output, QString* errorText) {
+  if (parts.isEmpty()) {
+    Fail(errorText, QStringLiteral("no segments"));
+    return mjFailed;
+  }
+  std::vector<TMp3Scan> scans(static_cast<size_t>(parts.size()));
+  for (qsizetype k = 0; k < parts.size(); ++k) {
+    TMp3Scan& s = scans[static_cast<size_t>(k)];
+    // A stream the join does not take (damaged, another layout) is encoded again by one process.
+    if (!ScanMp3(parts[k].File, s, true, errorText)) return mjNoSeam;
+    const TMp3Scan& first = scans.front();
+    if (s.Rate != first.Rate || s.bMono != first.bMono || s.Delay != first.Delay || s.Frames.empty() ||
+        (k > 0 && (parts[k].FirstFrame <= parts[k - 1].FirstFrame || parts[k].SeamFrom > parts[k].SeamTo))) {
+      Fail(errorText, parts[k].File + QStringLiteral(": another stream format"));
+      return mjNoSeam;
+    }
+  }
+
+  // Which frames of each segment are kept: [From, To) of its own.
+  std::vector<size_t> from(scans.size(), 0), to(scans.size(), 0);
+  TMp3Layout layout;
+  for (size_t k = 0; k + 1 < scans.size(); ++k) {
+    const std::vector<TMp3Frame>& a = scans[k].Frames;
+    const std::vector<TMp3Frame>& b = scans[k + 1].Frames;
+    const TMp3Part& next = parts[static_cast<qsizetype>(k + 1)];
+    const int64_t firstA = parts[static_cast<qsizetype>(k)].FirstFrame;
+    // The layout up to the seam range's start.
+    const int64_t lo = std::clamp<int64_t>(next.SeamFrom - firstA, static_cast<int64_t>(from[k]) + 1,
+                                           static_cast<int64_t>(a.size()));
+    for (size_t m = from[k]; m < static_cast<size_t>(lo); ++m)
+      if (layout.Place(a[m].BodyLen, a[m].DataLen) < 0) {
+        Fail(errorText, QStringLiteral("a frame's main data does not fit"));
+        return mjNoSeam;
+      }
+    // The seam's frames from the middle of the range outwards.
+    std::vector<int64_t> seams;
+    const int64_t mid = (next.SeamFrom + next.SeamTo) / 2;
+    for (int64_t d = 0; d <= next.SeamTo - next.SeamFrom; ++d) {
+      if (mid + d <= next.SeamTo) seams.push_back(mid + d);
+      if (d > 0 && mid - d >= next.SeamFrom) seams.push_back(mid - d);
+    }
+    bool bFound = false;
+    for (const int64_t j : seams) {
+      const int64_t endA = j - firstA, startB = j - next.FirstFrame;
+      if (endA < lo || endA > static_cast<int64_t>(a.size()) || startB < 0 || startB >= static_cast<int64_t>(b.size()))
+        continue;
+      TMp3Layout l = layout;
+      if (!FramesFit(l, a, static_cast<size_t>(lo), static_cast<size_t>(endA), false)) continue;
+      for (size_t m = static_cast<size_t>(lo); m < static_cast<size_t>(endA); ++m) l.Place(a[m].BodyLen, a[m].DataLen);
+      if (!FramesFit(l, b, static_cast<size_t>(startB), b.size(), true)) continue;
+      layout = l;
+      to[k] = static_cast<size_t>(endA);
+      from[k + 1] = static_cast<size_t>(startB);
+      bFound = true;
+      break;
+    }
+    if (!bFound) {
+      Fail(errorText, QStringLiteral("no frame near the cut takes the next segment's main data"));
+      return mjNoSeam;
+    }
+  }
+  to.back() = scans.back().Frames.size();
+  int64_t total = 0;
+  for (size_t k = 0; k < scans.size(); ++k) total += static_cast<int64_t>(to[k] - from[k]);
+  if (total <= 0 || total > UINT32_MAX / 2) {
+    Fail(errorText, QStringLiteral("unsupported stream"));
+    return mjNoSeam;
+  }
+  std::vector<int64_t> tocFrames(kXingTocSize);
+  for (int i = 0; i < kXingTocSize; ++i) tocFrames[static_cast<size_t>(i)] = total * i / kXingTocSize;
+
+  const TMp3Scan& first = scans.front();
+  QFile out(output);
+  bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(first.Id3) == first.Id3.size() &&
+            out.write(first.Xing) == first.Xing.size();
+  QString why;
+  TMp3Writer writer(out, tocFrames);
+  for (size_t k = 0; ok && k < scans.size(); ++k) {
+    const std::vector<TMp3Frame>& frames = scans[k].Frames;
+    QFile in(parts[static_cast<qsizetype>(k)].File);
+    ok = in.open(QIODevice::ReadOnly);
+    if (!ok) {
+      why = in.errorString();
+      break;
+    }
+    TForwardReader reader(in);
+    // The bodies from a few frames back: the first kept frame's data may begin in them.
+    size_t m = from[k];
+    for (int back = 0; m > 0 && back < kMp3MaxBack;) back += frames[--m].BodyLen;
+    QByteArray bodies;  // the segment's bodies, the first at bodiesAt
+    int64_t bodiesAt = 0, bodyAt = 0;
+    for (; ok && m < to[k]; ++m) {
+      const TMp3Frame& fr = frames[m];
+      const uint8_t* p = reader.At(fr.Pos, fr.Size);
+      const int64_t dataAt = bodyAt - fr.MdBegin;
+      if (!p || (m >= from[k] && (dataAt < bodiesAt || fr.MdBegin + fr.BodyLen < fr.DataLen))) {
+        why = parts[static_cast<qsizetype>(k)].File + QStringLiteral(": damaged main data");
+        ok = false;
+        break;
+      }
+      bodies.append(reinterpret_cast<const char*>(p) + fr.HeadLen, fr.BodyLen);
+      if (m >= from[k]) {
+        ok = writer.Add(p, fr.HeadLen, fr.BodyLen, bodies.constData() + (dataAt - bodiesAt), fr.DataLen);
+        if (!ok) why = out.error() != QFileDevice::NoError ? out.errorString() : QStringLiteral("a frame's main data does not fit");
+      }
+      bodyAt += fr.BodyLen;
+      // No later frame reaches further back than 511 bytes before its own body.
+      const qsizetype drop = static_cast<qsizetype>(bodyAt - kMp3MaxBack - bodiesAt);
+      if (drop > 4 * kMp3MaxBack) {
+        bodies.remove(0, drop);
+        bodiesAt += drop;
+      }
+    }
+  }
+  ok = ok && writer.Finish();
+  if (ok && writer.Frames != total) {
+    ok = false;
+    why = QStringLiteral("frames lost in the join");
+  }
+  if (ok) ok = out.write(scans.back().Trailer) == scans.back().Trailer.size();
+  if (ok) {
+    QByteArray xing = first.Xing;
+    char* tag = xing.data() + first.TagAt;
+    const uint64_t bytes = static_cast<uint64_t>(xing.size() + writer.Bytes);
+    if (writer.bVariable) std::memcpy(tag, "Xing", 4);
+    auto* t = reinterpret_cast<uint8_t*>(tag);
+    PutBe(t + 8, 4, static_cast<uint64_t>(total));
+    PutBe(t + 12, 4, bytes);
+    for (int i = 0; i < kXingTocSize; ++i) {
+      const qint64 at = i == 0 ? 0 : xing.size() + writer.TocBytes[static_cast<size_t>(i)];
+      t[16 + i] = static_cast<uint8_t>(std::min<uint64_t>(255, 256 * static_cast<uint64_t>(at) / bytes));
+    }
+    const int padding = scans.back().Padding;
+    PutBe(t + kLameDelayAt, 3, static_cast<uint64_t>(first.Delay) << 12 | static_cast<uint64_t>(padding));
+    PutBe(t + kLameMusicLengthAt, 4, bytes);
+    PutBe(t + kLameMusicCrcAt, 2, writer.Crc);
+    PutBe(t + kLameTagCrcAt, 2, 0);
+    PutBe(t + kLameTagCrcAt, 2, Crc16Le(xing.constData(), kLameTagCrcSpan));
+    ok = out.seek(first.Id3.size()) && out.write(xing) == xing.size() && out.flush();
+  }
+  if (why.isEmpty()) why = out.errorString();
+  out.close();
+  if (!ok) {
+    QFile::remove(output);
+    Fail(errorText, why);
+    return mjFailed;
+  }
+  return mjJoined;
 }
 
 }  // namespace sonarvo

@@ -181,11 +181,13 @@ TSplitJob::TOutcome TSplitJob::Finish(const QString& output, QString& reason) {
   for (qsizetype k = 0; k < FSegments.size(); ++k) {
     const TSplitSegment& plan = FPlan.Segments[k];
     const QString& file = FSegments[k].File;
-    const int64_t got = FPlan.Kind == skFLAC ? FlacSampleCount(file) : WavSampleCount(file);
-    if (plan.EndSample >= 0) {
-      if (got != plan.EndSample - plan.StartSample) return soFallBack;
+    const int64_t got = FPlan.Kind == skFLAC  ? FlacSampleCount(file)
+                        : FPlan.Kind == skMP3 ? Mp3SampleCount(file)
+                                              : WavSampleCount(file);
+    if (plan.EncodeEnd >= 0) {
+      if (got != plan.EncodeEnd - plan.EncodeStart) return soFallBack;
     } else {
-      const int64_t planned = FPlan.PlannedSamples - plan.StartSample;
+      const int64_t planned = FPlan.PlannedSamples - plan.EncodeStart;
       if (got < 0 || got < planned - ShortfallAllowed(planned, FPlan.SampleRate)) return soFallBack;
     }
   }
@@ -193,6 +195,22 @@ TSplitJob::TOutcome TSplitJob::Finish(const QString& output, QString& reason) {
   for (const TSegment& s : FSegments) {
     files << s.File;
     raws << s.Raw;
+  }
+  if (FPlan.Kind == skMP3) {
+    QList<TMp3Part> parts;
+    for (qsizetype k = 0; k < FSegments.size(); ++k) {
+      const TSplitSegment& plan = FPlan.Segments[k];
+      TMp3Part p;
+      p.File = FSegments[k].File;
+      p.FirstFrame = plan.EncodeStart / MP3_FRAME_SAMPLES;
+      p.SeamFrom = plan.StartSample / MP3_FRAME_SAMPLES - MP3_SEAM_BEFORE;
+      p.SeamTo = plan.StartSample / MP3_FRAME_SAMPLES + MP3_SEAM_AFTER;
+      parts << p;
+    }
+    const TMp3JoinResult r = JoinMp3Segments(parts, output, &reason);
+    RemoveFiles();
+    if (r == mjNoSeam) reason.clear();
+    return r == mjJoined ? soJoined : r == mjNoSeam ? soFallBack : soFailed;
   }
   TRawHasher* hasher = FHasher.get();
   const bool ok = FPlan.Kind == skFLAC

@@ -20,7 +20,8 @@ class TSplitJob {
   enum TOutcome {
     soJoined,    // the output holds every segment
     soFailed,    // a segment failed (ExitCode, Console) or the join did (Reason)
-    soFallBack,  // a segment came out shorter than planned: the job runs as one process
+    soFallBack,  // a segment came out shorter than planned, or MP3 segments found no seam: the job
+                 // runs as one process
   };
 
   explicit TSplitJob(TSplitPlan plan);

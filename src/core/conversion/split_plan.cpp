@@ -76,6 +76,9 @@ TSplitPlan PlanSplit(const TSplitInputs& in) {
     case ofFLAC:
       kind = skFLAC;
       break;
+    case ofMP3:
+      kind = skMP3;
+      break;
     default:
       return none;
   }
@@ -86,6 +89,8 @@ TSplitPlan PlanSplit(const TSplitInputs& in) {
   const int rate = StreamRate(info, track, a);
   // A resampler's state would show at every seam.
   if (rate <= 0 || (ep.AudioSampling > 0 && ep.AudioSampling != rate)) return none;
+  // MPEG-1 rates only: their frames hold MP3_FRAME_SAMPLES (half as many at the lower rates).
+  if (kind == skMP3 && rate != 32000 && rate != 44100 && rate != 48000) return none;
   // An unknown duration, or one the stream and the container disagree on, says nothing about
   // where the segments are.
   if (info.Duration <= 0) return none;
@@ -142,7 +147,8 @@ TSplitPlan PlanSplit(const TSplitInputs& in) {
   // A segment that decodes from the range's start spends part of its time on what lies before
   // it: later segments get less, so that all end together. The part is what decoding costs
   // of decoding and encoding (measured for WMA: about 0.3 against FLAC, 0.8 against WAV).
-  const QList<double> shares = SegmentShares(count, bExactSeek ? 0.0 : kind == skWAV ? 0.8 : 0.3);
+  const QList<double> shares =
+      SegmentShares(count, bExactSeek ? 0.0 : kind == skWAV ? 0.8 : kind == skMP3 ? 0.15 : 0.3);
   QList<int64_t> cuts{0};
   double at = 0;
   for (qsizetype k = 0; k + 1 < shares.size(); ++k) {
@@ -157,12 +163,19 @@ TSplitPlan PlanSplit(const TSplitInputs& in) {
     TSplitSegment s;
     s.StartSample = cuts[k];
     s.EndSample = k + 1 < cuts.size() ? cuts[k + 1] : (plan.bRangeEnd ? plan.PlannedSamples : -1);
+    s.EncodeStart = s.StartSample;
+    s.EncodeEnd = s.EndSample;
+    if (kind == skMP3) {
+      // Whole frames more on either side keep the segment's frames on the grid of one process's.
+      if (k > 0) s.EncodeStart -= MP3_PREROLL_FRAMES * MP3_FRAME_SAMPLES;
+      if (k + 1 < cuts.size()) s.EncodeEnd += MP3_POSTROLL_FRAMES * MP3_FRAME_SAMPLES;
+    }
     // Whole seconds sit on exact samples, whatever the rate.
-    const int64_t seekSec = bExactSeek && s.StartSample > 0 ? std::max<int64_t>(s.StartSample / rate - 1, 0) : 0;
+    const int64_t seekSec = bExactSeek && s.EncodeStart > 0 ? std::max<int64_t>(s.EncodeStart / rate - 1, 0) : 0;
     const int64_t origin = seekSec * rate;
     QStringList trims;
-    if (s.StartSample > 0) trims << QStringLiteral("start_sample=%1").arg(s.StartSample - origin);
-    if (s.EndSample >= 0) trims << QStringLiteral("end_sample=%1").arg(s.EndSample - origin);
+    if (s.EncodeStart > 0) trims << QStringLiteral("start_sample=%1").arg(s.EncodeStart - origin);
+    if (s.EncodeEnd >= 0) trims << QStringLiteral("end_sample=%1").arg(s.EncodeEnd - origin);
     QString chain = QStringLiteral("atrim=") + trims.join(QLatin1Char(':')) + QStringLiteral(",asetpts=PTS-STARTPTS");
     if (!filters.isEmpty()) chain += QLatin1Char(',') + filters;
 

@@ -13,9 +13,10 @@
 
 namespace sonarvo {
 
-// The outputs whose segments can be joined without a seam: PCM in RIFF, and FLAC, whose
-// frames are independent. (MP3, AAC, Opus and Vorbis carry encoder state across frames.)
-enum TSplitKind { skNone, skWAV, skFLAC };
+// The outputs whose segments can be joined: PCM in RIFF, and FLAC, whose frames are
+// independent, exactly; MP3 (MPEG-1 layer III) on its frame grid, each segment encoding some
+// frames before and after its share that the join drops. (AAC, Opus and Vorbis are not split.)
+enum TSplitKind { skNone, skWAV, skFLAC, skMP3 };
 
 // A range shorter than this is converted by one process.
 constexpr int64_t SPLIT_MIN_RANGE_MS = 10 * 60 * 1000;
@@ -24,9 +25,26 @@ constexpr int64_t SPLIT_MIN_RANGE_MS = 10 * 60 * 1000;
 // (192 to 32768 samples) divides it, so every segment but the last is made of whole blocks.
 constexpr int64_t SPLIT_SAMPLE_GRID = 294912;
 
+// Samples of an MPEG-1 layer III frame (SPLIT_SAMPLE_GRID is 256 of them).
+constexpr int64_t MP3_FRAME_SAMPLES = 1152;
+// Frames an MP3 segment encodes before its share: the encoder's start (filter bank, psychoacoustic
+// state) and its empty bit reservoir (filled after 20 to 30 frames) lie in them.
+constexpr int MP3_PREROLL_FRAMES = 40;
+// Frames an MP3 segment encodes after its share: the encoder's look-ahead and its flush at the end
+// of its input lie in them.
+constexpr int MP3_POSTROLL_FRAMES = 8;
+// The frames around a cut where the join may pass from one segment to the next: from this many
+// before the cut ...
+constexpr int MP3_SEAM_BEFORE = 8;
+// ... to this many after it (both segments' frames there are encoded as one process's would be).
+constexpr int MP3_SEAM_AFTER = 4;
+
 struct TSplitSegment {
   int64_t StartSample = 0;  // of the range, counted from its first sample
   int64_t EndSample = -1;   // exclusive; -1: to the end of the range (the last segment)
+  // What the segment's encoder is given (MP3: a few frames more on either side; else the same).
+  int64_t EncodeStart = 0;
+  int64_t EncodeEnd = -1;
   QStringList Args;         // FFmpeg's arguments; OutputName and RawName are placeholders
 };
 
