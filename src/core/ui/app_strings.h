@@ -86,7 +86,7 @@ struct TOptionsModuleStrings {
       chFileListAllowRowMoving, chFileListAllowColumnMoving, chFileListGridLines, chFileListFooter,
       chFileListRowIndicator, chFileListIconClickOpen, btnCreateShortcutOnDesktop, lblFileAnalysis,
       FileAnalysis_Full, FileAnalysis_Quick, FileAnalysis_None, chSplitChapters, lblParallelJobs,
-      chNotifyRunEnd;
+      chNotifyRunEnd, chSplitLongFiles;
 };
 
 struct TProgressModuleStrings {

@@ -96,6 +96,7 @@ const TAppStringKey kWindows[] = {
   KEY(chSplitChapters, "Split files by chapters"),
   KEY(lblParallelJobs, "Simultaneous conversions:"),
   KEY(chNotifyRunEnd, "Notify me when a conversion ends in the background"),
+  KEY(chSplitLongFiles, "Convert a long file on several cores at once"),
 #undef KEY
 #undef KEY_AS
 #undef ENGLISH_ONLY

@@ -118,6 +118,7 @@ void TFormOptions::BuildLayout() {
   for (int n = 1; n <= kMaxParallelJobs; ++n) cbParallelJobs->addItem(QString::number(n));
   lblParallelJobs = MakeLabel(QString(), cbParallelJobs, this);
   chNotifyRunEnd = NewCheckBox("chNotifyRunEnd", this);
+  chSplitLongFiles = NewCheckBox("chSplitLongFiles", this);
 
   gbShortcuts = new QGroupBox(this);
   chShortcutDesktop = NewCheckBox("chShortcutDesktop", gbShortcuts);
@@ -144,7 +145,8 @@ void TFormOptions::BuildLayout() {
   general->addWidget(chSplitChapters, 2, 0, 1, 2);
   general->addWidget(lblParallelJobs, 3, 0);
   general->addWidget(cbParallelJobs, 3, 1, Qt::AlignLeft);
-  general->addWidget(chNotifyRunEnd, 4, 0, 1, 2);
+  general->addWidget(chSplitLongFiles, 4, 0, 1, 2);
+  general->addWidget(chNotifyRunEnd, 5, 0, 1, 2);
   general->setColumnStretch(1, 1);
 
   auto* bar = new QHBoxLayout;
@@ -201,6 +203,9 @@ void TFormOptions::ConnectChangeHandlers() {
   connect(chNotifyRunEnd, &QCheckBox::toggled, this, [this](bool b) {
     if (!FUpdating) AppParams.NotifyRunEnd = b;
   });
+  connect(chSplitLongFiles, &QCheckBox::toggled, this, [this](bool b) {
+    if (!FUpdating) AppParams.SplitLongFiles = b;
+  });
   connect(chShortcutDesktop, &QCheckBox::clicked, this, &TFormOptions::chShortcutDesktopClick);
   connect(chShortcutStartMenu, &QCheckBox::clicked, this, &TFormOptions::chShortcutStartMenuClick);
 }
@@ -245,6 +250,7 @@ void TFormOptions::SetLang(const TAppStrings& strings) {
   chSplitChapters->setText(s.chSplitChapters);
   SetLabelCaption(lblParallelJobs, s.lblParallelJobs);
   chNotifyRunEnd->setText(s.chNotifyRunEnd);
+  chSplitLongFiles->setText(s.chSplitLongFiles);
   // Auto says what it amounts to on this machine.
   cbParallelJobs->setItemText(0, QStringLiteral("%1 (%2)").arg(strings.Main.Auto).arg(ProcessorCount()));
   gbShortcuts->setTitle(s.gbShortcuts);
@@ -307,6 +313,7 @@ void TFormOptions::InitControls() {
   chSplitChapters->setChecked(AppParams.SplitChapters);
   cbParallelJobs->setCurrentIndex(std::clamp(AppParams.ParallelJobs, 0, kMaxParallelJobs));
   chNotifyRunEnd->setChecked(AppParams.NotifyRunEnd);
+  chSplitLongFiles->setChecked(AppParams.SplitLongFiles);
   SelectActiveLanguage();
   if (FTargets.Styles) {
     const QSignalBlocker block(cbVisualStyles);

@@ -70,6 +70,7 @@ class TFormOptions : public TSecondaryForm {
   QComboBox* FileAnalysisList() const { return cbFileListFileAnalysis; }
   QCheckBox* SplitChaptersBox() const { return chSplitChapters; }
   QCheckBox* NotifyRunEndBox() const { return chNotifyRunEnd; }
+  QCheckBox* SplitLongFilesBox() const { return chSplitLongFiles; }
   QComboBox* ParallelJobsList() const { return cbParallelJobs; }
   QCheckBox* DesktopShortcutBox() const { return chShortcutDesktop; }
   QCheckBox* MenuShortcutBox() const { return chShortcutStartMenu; }
@@ -117,6 +118,7 @@ class TFormOptions : public TSecondaryForm {
   QComboBox* cbFileListFileAnalysis = nullptr;
   QCheckBox* chSplitChapters = nullptr;
   QCheckBox* chNotifyRunEnd = nullptr;  // a notification when a run ends unseen
+  QCheckBox* chSplitLongFiles = nullptr;  // idle job slots take part of a long file
   QLabel* lblParallelJobs = nullptr;
   QComboBox* cbParallelJobs = nullptr;  // Auto, then 1 to 16 jobs
   QGroupBox* gbShortcuts = nullptr;
