@@ -4,6 +4,7 @@
 // the range; a split job fails, aborts and falls back like any other job and leaves nothing.
 #include <QCryptographicHash>
 #include <QProcess>
+#include <cmath>
 
 #include "conversion/segment_join.h"
 #include "conversion/split_plan.h"
@@ -12,6 +13,129 @@
 namespace {
 
 constexpr int kRate = 44100;
+
+// What an MP3 file holds, read frame by frame: its Xing/Info frame's fields and what they
+// should be, and whether every frame's main data lies within the 511 bytes before its body.
+struct TMp3Facts {
+  QString Problem;  // empty when every frame's main data is there
+  QByteArray Tag;   // "Xing" or "Info"
+  int64_t TagFrames = 0, TagBytes = 0, MusicLength = 0;
+  int Delay = -1, Padding = -1;
+  uint16_t MusicCrc = 0, TagCrc = 0;
+  QByteArray Toc;
+  // Made from the frames.
+  int64_t Frames = 0, Bytes = 0;
+  uint16_t AudioCrc = 0, XingCrc = 0;
+  QList<int64_t> Offsets;  // of each frame, from the Xing frame's start
+};
+
+uint16_t LameCrc(const QByteArray& b, qsizetype from, qsizetype n, uint16_t c = 0) {
+  for (qsizetype i = from; i < from + n; ++i) {
+    c ^= static_cast<uint8_t>(b[i]);
+    for (int k = 0; k < 8; ++k) c = static_cast<uint16_t>((c & 1) ? (c >> 1) ^ 0xA001 : c >> 1);
+  }
+  return c;
+}
+
+TMp3Facts ReadMp3Facts(const QString& path) {
+  static const int kKbps[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
+  const QByteArray d = test::ReadFile(path);
+  const auto u = [&d](qsizetype i) { return static_cast<uint8_t>(d[i]); };
+  const auto be = [&u](qsizetype i, int n) {
+    int64_t v = 0;
+    for (int k = 0; k < n; ++k) v = v << 8 | u(i + k);
+    return v;
+  };
+  TMp3Facts f;
+  qsizetype pos = 0;
+  if (d.startsWith("ID3")) pos = 10 + ((u(6) << 21) | (u(7) << 14) | (u(8) << 7) | u(9));
+  const qsizetype xingAt = pos;
+  int64_t bodies = 0, dataEnd = 0;
+  for (bool bFirst = true; pos + 4 <= d.size(); bFirst = false) {
+    if (u(pos) != 0xFF || u(pos + 1) != 0xFB) {
+      if (d.size() - pos != 128) f.Problem = QStringLiteral("no frame at %1").arg(pos);
+      break;
+    }
+    const int rate = (u(pos + 2) >> 2 & 3) == 0 ? 44100 : (u(pos + 2) >> 2 & 3) == 1 ? 48000 : 32000;
+    const int size = 144000 * kKbps[u(pos + 2) >> 4] / rate + (u(pos + 2) >> 1 & 1);
+    const bool bMono = (u(pos + 3) >> 6) == 3;
+    const int head = 4 + (bMono ? 17 : 32);
+    if (pos + size > d.size()) {
+      f.Problem = "a frame cut short";
+      break;
+    }
+    if (bFirst) {
+      const qsizetype t = pos + head;
+      f.Tag = d.mid(t, 4);
+      f.TagFrames = be(t + 8, 4);
+      f.TagBytes = be(t + 12, 4);
+      f.Toc = d.mid(t + 16, 100);
+      f.Delay = static_cast<int>(be(t + 141, 3) >> 12);
+      f.Padding = static_cast<int>(be(t + 141, 3) & 0xFFF);
+      f.MusicLength = be(t + 148, 4);
+      f.MusicCrc = static_cast<uint16_t>(be(t + 152, 2));
+      f.TagCrc = static_cast<uint16_t>(be(t + 154, 2));
+      f.XingCrc = LameCrc(d, pos, 190);
+    } else {
+      // main_data_begin, then the granules' part2_3_length.
+      const auto bits = [&](int at, int n) {
+        int v = 0;
+        for (int k = 0; k < n; ++k, ++at) v = v << 1 | (u(pos + 4 + at / 8) >> (7 - at % 8) & 1);
+        return v;
+      };
+      const int mdb = bits(0, 9), channels = bMono ? 1 : 2;
+      int at = 9 + (bMono ? 5 : 3) + 4 * channels, len = 0;
+      for (int g = 0; g < 2 * channels; ++g, at += 59) len += bits(at, 12);
+      const int64_t start = bodies - mdb;
+      if (f.Problem.isEmpty() && (start < dataEnd || start + (len + 7) / 8 > bodies + size - head))
+        f.Problem = QStringLiteral("frame %1: main data from %2 (%3 bytes), the frame before's ends at %4, its body "
+                                   "spans %5 to %6")
+                        .arg(f.Frames)
+                        .arg(start)
+                        .arg((len + 7) / 8)
+                        .arg(dataEnd)
+                        .arg(bodies)
+                        .arg(bodies + size - head);
+      dataEnd = start + (len + 7) / 8;
+      bodies += size - head;
+      f.Offsets << pos - xingAt;
+      f.AudioCrc = LameCrc(d, pos, size, f.AudioCrc);
+      ++f.Frames;
+    }
+    pos += size;
+    f.Bytes = pos - xingAt;
+  }
+  return f;
+}
+
+// The samples' error against the source over windows of 50 ms (all channels, s32 samples).
+struct TSnr {
+  QList<double> Windows;
+  double Overall = 0;
+};
+
+TSnr SnrOf(const QByteArray& decoded, const QByteArray& source, int channels) {
+  constexpr int kWindow = kRate / 20;
+  // A floor at -80 dB of full scale: silence decoded as silence scores as well in both outputs.
+  const double floor = kWindow * channels * std::pow(2147483648.0 * 1e-4, 2);
+  const auto* a = reinterpret_cast<const int32_t*>(decoded.constData());
+  const auto* s = reinterpret_cast<const int32_t*>(source.constData());
+  const qsizetype n = std::min(decoded.size(), source.size()) / 4;
+  TSnr r;
+  double allP = 0, allE = 0;
+  for (qsizetype w = 0; w + kWindow * channels <= n; w += kWindow * channels) {
+    double p = 0, e = 0;
+    for (qsizetype i = w; i < w + kWindow * channels; ++i) {
+      p += static_cast<double>(s[i]) * s[i];
+      e += (static_cast<double>(a[i]) - s[i]) * (static_cast<double>(a[i]) - s[i]);
+    }
+    allP += p;
+    allE += e;
+    r.Windows << 10 * std::log10((p + floor) / (e + floor));
+  }
+  r.Overall = 10 * std::log10(allP / allE);
+  return r;
+}
 
 class SplitRun : public ConversionRun {
  protected:
@@ -67,16 +191,18 @@ class SplitRun : public ConversionRun {
   }
   // Seeking to 90 % lands within 0.1 s of it: the first samples after the seek are found in
   // the whole decode.
-  static void ExpectSeekLands(const QString& file, const QByteArray& whole, int channels) {
+  // An MP3 decode after a seek matches the whole decode once the reservoir and the filter bank's
+  // memory are filled again: skip more of it there.
+  static void ExpectSeekLands(const QString& file, const QByteArray& whole, int channels, int skip = 1000) {
     const int frame = 4 * channels;
     const int64_t total = whole.size() / frame;
     const double at = total * 0.9 / kRate;
     const QByteArray part = Tool({"-v", "error", "-ss", QString::number(at, 'f', 3), "-i", file, "-t", "0.5", "-f",
                                   "s32le", "-c:a", "pcm_s32le", "-"});
-    ASSERT_GT(part.size(), 4000 * frame);
-    const qsizetype found = whole.indexOf(part.mid(1000 * frame, 2000 * frame));
+    ASSERT_GT(part.size(), (skip + 3000) * frame);
+    const qsizetype found = whole.indexOf(part.mid(skip * frame, 2000 * frame));
     ASSERT_GE(found, 0);
-    const double landed = (found / frame - 1000) / static_cast<double>(kRate);
+    const double landed = (found / frame - skip) / static_cast<double>(kRate);
     EXPECT_NEAR(landed, at, 0.1);
   }
   // STREAMINFO's MD5 against the MD5 of the decoded samples at the stream's depth.
@@ -157,6 +283,105 @@ TEST_F(SplitRun, SegmentsJoinToTheSamplesOfOneProcess) {
   }
 }
 
+// MP3 in CBR, ABR and VBR: the split output decodes to as many samples as one process's, with
+// no seam worse than one process's output at that place, a valid reservoir in every frame and a
+// Xing/Info frame and LAME tag that describe the joined stream.
+TEST_F(SplitRun, Mp3SegmentsJoinOnTheFrameGrid) {
+  ASSERT_TRUE(test::RealToolsFound(ap));
+  const struct {
+    const char* source;
+    QStringList codec;
+    int mode;  // CBR, ABR, VBR
+    const char* bitrate;
+    int processes;
+    int endSec;
+    QList<int64_t> cuts;  // samples
+  } cases[] = {
+      // Cuts through the chirp, the tone and the noise (6.7 s) and in the silence (13.4 s).
+      {"tone.wav", {"-c:a", "pcm_s16le"}, 0, "192", 3, 0, {294912, 589824}},
+      {"tone.wma", {"-c:a", "wmav2", "-b:a", "128k", "-metadata", "artist=Split Artist", "-metadata", "title=Seams"},
+       0, "192", 2, 0, {589824}},
+      {"tone.wav", {"-c:a", "pcm_s16le"}, 1, "160", 3, 0, {294912, 589824}},
+      {"tone.wav", {"-c:a", "pcm_s16le"}, 2, "", 3, 0, {294912, 589824}},
+      {"tone.wav", {"-c:a", "pcm_s16le"}, 2, "", 3, 25, {294912, 589824}},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1, mode %2, %3 processes, end %4").arg(c.source).arg(c.mode).arg(c.processes).arg(c.endSec).toStdString());
+    list.ClearFileList();
+    const QString src = Source(c.source, c.codec);
+    Add(src);
+    SetDefaultParams(controls, nullptr);
+    SelectOutputFormat(controls, ofMP3);
+    controls.cbBitrateMode.Select(c.mode);
+    if (c.mode < 2) controls.cbAudioBitrate.Select(controls.cbAudioBitrate.IndexOf(c.bitrate));
+    else controls.cbPresets.Select(3);  // -V 2
+    controls.TimeEnd = TTimeOffsetControls{c.endSec > 0, 0, 0, c.endSec, 0};
+    processes = c.processes;
+    ++n;
+    const QString one = Convert(QStringLiteral("mp3one%1").arg(n), false);
+    EXPECT_EQ(splitJobs, 0);
+    const QString split = Convert(QStringLiteral("mp3split%1").arg(n), true);
+    EXPECT_EQ(splitJobs, 1);
+    ASSERT_FALSE(one.isEmpty());
+    ASSERT_FALSE(split.isEmpty());
+    EXPECT_EQ(log.Text(), QString());
+
+    const QByteArray a = Decoded(one), b = Decoded(split);
+    EXPECT_GT(a.size(), 20 * kRate * 8);
+    EXPECT_EQ(a.size(), b.size()) << "samples " << a.size() / 8 << " vs " << b.size() / 8;
+    EXPECT_EQ(DecodeErrors(split), QString());
+    ExpectSeekLands(split, b, 2, 6000);
+    EXPECT_EQ(test::FilesIn(QFileInfo(split).absolutePath()), QStringList{QFileInfo(split).fileName()});
+
+    // Against the source's samples: no window near a cut more than 3 dB worse than one
+    // process's there, the whole not more than 0.5 dB worse.
+    QByteArray source = Decoded(src);
+    if (c.endSec > 0) source.truncate(int64_t{c.endSec} * kRate * 8);
+    const TSnr sa = SnrOf(a, source, 2), sb = SnrOf(b, source, 2);
+    ASSERT_EQ(sa.Windows.size(), sb.Windows.size());
+    EXPECT_GT(sb.Overall, sa.Overall - 0.5) << sb.Overall << " vs " << sa.Overall;
+    EXPECT_GT(sa.Overall, 10);
+    for (const int64_t cut : c.cuts) {
+      const qsizetype at = cut / (kRate / 20);
+      for (qsizetype w = at - 10; w <= at + 10; ++w)
+        EXPECT_GT(sb.Windows[w], sa.Windows[w] - 3) << "window at " << w * 0.05 << " s: " << sb.Windows[w] << " vs "
+                                                    << sa.Windows[w];
+    }
+
+    // The header describes the joined stream as one process's describes its own.
+    const TMp3Facts fa = ReadMp3Facts(one), fb = ReadMp3Facts(split);
+    EXPECT_EQ(fa.Problem, QString());
+    EXPECT_EQ(fb.Problem, QString());
+    EXPECT_EQ(fb.Tag, fa.Tag);
+    EXPECT_EQ(fb.Tag, c.mode == 0 ? "Info" : "Xing");
+    EXPECT_EQ(fb.Frames, fa.Frames);
+    EXPECT_EQ(fb.TagFrames, fb.Frames);
+    EXPECT_EQ(fb.TagBytes, fb.Bytes);
+    EXPECT_EQ(fb.MusicLength, fb.Bytes);
+    EXPECT_EQ(fb.MusicCrc, fb.AudioCrc);
+    EXPECT_EQ(fb.TagCrc, fb.XingCrc);
+    EXPECT_EQ(fb.Delay, fa.Delay);
+    EXPECT_EQ(fb.Padding, fa.Padding);
+    EXPECT_EQ(fb.Frames * 1152 - fb.Delay - fb.Padding, b.size() / 8);
+    // The same relations hold for one process's file (what the reader above takes them to be).
+    EXPECT_EQ(fa.TagBytes, fa.Bytes);
+    EXPECT_EQ(fa.MusicCrc, fa.AudioCrc);
+    EXPECT_EQ(fa.TagCrc, fa.XingCrc);
+    ASSERT_EQ(fb.Toc.size(), 100);
+    for (int i = 0; i < 100; ++i) {
+      const int64_t want = i == 0 ? 0 : std::min<int64_t>(255, 256 * fb.Offsets[fb.Frames * i / 100] / fb.Bytes);
+      EXPECT_NEAR(static_cast<uint8_t>(fb.Toc[i]), want, 1) << "seek table entry " << i;
+    }
+    TTagRec t1, t2;
+    EXPECT_EQ(ReadTags(one, t1), ReadTags(split, t2));
+    EXPECT_EQ(t1, t2);
+    if (QString(c.source) == "tone.wma") {
+      EXPECT_EQ(t2.Artist, "Split Artist");
+    }
+  }
+}
+
 TEST_F(SplitRun, OffByTheSettingTheSwitchOneProcessOrAShortRange) {
   Add(Source("tone.wav", {"-c:a", "pcm_s16le"}));
   SelectOutputFormat(controls, ofFLAC);
@@ -171,10 +396,18 @@ TEST_F(SplitRun, OffByTheSettingTheSwitchOneProcessOrAShortRange) {
   controls.TimeEnd = TTimeOffsetControls{true, 0, 0, 4, 0};
   EXPECT_FALSE(Convert("short", true).isEmpty());
   EXPECT_EQ(splitJobs, 0);
-  // Other formats carry encoder state from frame to frame: they are never split.
+  // AAC's container keeps priming and end trimming for one stream: it is never split.
   controls.TimeEnd = TTimeOffsetControls{};
+  SelectOutputFormat(controls, ofAAC);
+  EXPECT_FALSE(Convert("aac", true).isEmpty());
+  EXPECT_EQ(splitJobs, 0);
+  // An MP3 at a rate of MPEG-2 (frames of 576 samples) is not split either.
+  const QString low = tmp.path() + "/src/low.wav";
+  Tool({"-v", "error", "-y", "-i", Source("tone.wav", {"-c:a", "pcm_s16le"}), "-ar", "22050", low});
+  list.ClearFileList();
+  Add(low);
   SelectOutputFormat(controls, ofMP3);
-  EXPECT_FALSE(Convert("mp3", true).isEmpty());
+  EXPECT_FALSE(Convert("low", true).isEmpty());
   EXPECT_EQ(splitJobs, 0);
 }
 
@@ -192,29 +425,32 @@ TEST_F(SplitRun, ScriptKeepsOnePlainCommandPerFile) {
 
 TEST_F(SplitRun, AbortLeavesNothing) {
   Add(Source("tone.wav", {"-c:a", "pcm_s16le"}));
-  SelectOutputFormat(controls, ofFLAC);
-  const QString out = tmp.path() + "/abort";
-  bool bAborted = false;
-  // Abort as soon as the segments' files are there.
-  view.onEvents = [&] {
-    if (bAborted || !running) return;
-    for (const QString& f : test::FilesIn(out))
-      if (f.contains(".seg")) {
-        bAborted = true;
-        running->Abort();
-        return;
-      }
-  };
-  Convert("abort", true);
-  EXPECT_TRUE(bAborted);
-  ASSERT_EQ(view.jobs.size(), 1);
-  EXPECT_TRUE(view.jobs.first().bAborted);
-  EXPECT_EQ(test::FilesIn(out), QStringList());
+  for (const TOutputFormatId format : {ofFLAC, ofMP3}) {
+    SCOPED_TRACE(format);
+    SelectOutputFormat(controls, format);
+    const QString dir = QStringLiteral("abort%1").arg(format), out = tmp.path() + "/" + dir;
+    bool bAborted = false;
+    // Abort as soon as the segments' files are there.
+    view.onEvents = [&] {
+      if (bAborted || !running) return;
+      for (const QString& f : test::FilesIn(out))
+        if (f.contains(".seg")) {
+          bAborted = true;
+          running->Abort();
+          return;
+        }
+    };
+    Convert(dir, true);
+    view.onEvents = nullptr;
+    EXPECT_TRUE(bAborted);
+    ASSERT_EQ(view.jobs.size(), 1);
+    EXPECT_TRUE(view.jobs.first().bAborted);
+    EXPECT_EQ(test::FilesIn(out), QStringList());
+  }
 }
 
 TEST_F(SplitRun, FailedSegmentFailsTheFileOnce) {
   Add(Source("tone.wav", {"-c:a", "pcm_s16le"}));
-  SelectOutputFormat(controls, ofFLAC);
   // An FFmpeg whose later segments fail: one process converts the file, a split one does not.
   const QString shim = tmp.path() + "/ffmpeg-shim";
   ASSERT_TRUE(test::WriteScript(shim, QStringLiteral("#!/bin/sh\ncase \"$*\" in *start_sample=*) echo 'segment broke' "
@@ -222,14 +458,61 @@ TEST_F(SplitRun, FailedSegmentFailsTheFileOnce) {
                                           .arg(FindFFmpeg(ap))
                                           .toUtf8()));
   ap.ffmpeg = shim;
-  Convert("fail", true);
-  ASSERT_EQ(view.jobs.size(), 1);
-  EXPECT_TRUE(view.jobs.first().bFailed);
-  EXPECT_EQ(view.jobs.first().ExitCode, 3u);
-  EXPECT_EQ(log.Text().count("Error # "), 1) << log.Text().toStdString();
-  EXPECT_TRUE(log.Text().contains("segment broke"));
-  EXPECT_FALSE(log.Text().contains(".seg")) << "the segment's own file name is shown";
-  EXPECT_EQ(test::FilesIn(tmp.path() + "/fail"), QStringList());
+  for (const TOutputFormatId format : {ofFLAC, ofMP3}) {
+    SCOPED_TRACE(format);
+    SelectOutputFormat(controls, format);
+    log.Clear();
+    const QString dir = QStringLiteral("fail%1").arg(format);
+    Convert(dir, true);
+    ASSERT_EQ(view.jobs.size(), 1);
+    EXPECT_TRUE(view.jobs.first().bFailed);
+    EXPECT_EQ(view.jobs.first().ExitCode, 3u);
+    EXPECT_EQ(log.Text().count("Error # "), 1) << log.Text().toStdString();
+    EXPECT_TRUE(log.Text().contains("segment broke"));
+    EXPECT_FALSE(log.Text().contains(".seg")) << "the segment's own file name is shown";
+    EXPECT_EQ(test::FilesIn(tmp.path() + "/" + dir), QStringList());
+  }
+}
+
+// The disk fills up during the join: the job fails once and nothing is left in the folder. The
+// folder is a tmpfs with room for the segments (and FLAC's raw copies) but not for the joined
+// file beside them; where no tmpfs can be mounted the test is skipped.
+TEST_F(SplitRun, DiskFullDuringTheJoinLeavesNothing) {
+  Add(Source("tone.wav", {"-c:a", "pcm_s16le"}));
+  struct TMount {
+    QString Dir;
+    bool bMounted = false;
+    ~TMount() {
+      if (bMounted) QProcess::execute("umount", {Dir});
+    }
+  };
+  for (const TOutputFormatId format : {ofWAV, ofFLAC, ofMP3}) {
+    SCOPED_TRACE(format);
+    SelectOutputFormat(controls, format);
+    log.Clear();
+    const QString one = Convert(QStringLiteral("full-one%1").arg(format), false);
+    ASSERT_FALSE(one.isEmpty());
+    const qint64 size = QFileInfo(one).size();
+    // The segments take about the output's size (MP3's a few frames more), FLAC's raw copies the
+    // samples' size; half the output fits beside them.
+    const qint64 room = size * 3 / 2 + (format == ofFLAC ? int64_t{30} * kRate * 4 : 0);
+    const QString dir = QStringLiteral("full%1").arg(format);
+    TMount m;
+    m.Dir = tmp.path() + "/" + dir;
+    QDir().mkpath(m.Dir);
+    m.bMounted = QProcess::execute("mount", {"-t", "tmpfs", "-o", QStringLiteral("size=%1k").arg(room / 1024), "tmpfs",
+                                             m.Dir}) == 0;
+    if (!m.bMounted) GTEST_SKIP() << "no tmpfs can be mounted here";
+    Convert(dir, true);
+    EXPECT_EQ(splitJobs, 1);
+    ASSERT_EQ(view.jobs.size(), 1);
+    EXPECT_TRUE(view.jobs.first().bFailed);
+    EXPECT_EQ(log.Text().count("Error # "), 1) << log.Text().toStdString();
+    // The segments were written: the join ran out of room.
+    EXPECT_EQ(view.jobs.first().ExitCode, 0u);
+    EXPECT_TRUE(log.Text().contains("No space left on device")) << log.Text().toStdString();
+    EXPECT_EQ(test::FilesIn(m.Dir), QStringList());
+  }
 }
 
 TEST_F(SplitRun, DecodeEndingEarlyFallsBackToOneProcess) {

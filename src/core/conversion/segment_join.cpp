@@ -77,17 +77,49 @@ int WavFrameBytes(const QByteArray& fmt) {
   return static_cast<uint8_t>(fmt[12]) | static_cast<uint8_t>(fmt[13]) << 8;  // block align
 }
 
+// A write that falls short is tried again for the rest: a full disk then fails with its reason.
+bool WriteAll(QFile& to, const char* p, qint64 n) {
+  while (n > 0) {
+    const qint64 done = to.write(p, n);
+    if (done <= 0) return false;
+    p += done;
+    n -= done;
+  }
+  return true;
+}
+
 bool CopyBytes(QFile& from, QFile& to, qint64 count, QCryptographicHash* hash = nullptr) {
   QByteArray buf;
   while (count > 0) {
     buf = from.read(std::min(count, kCopyBlock));
     if (buf.isEmpty()) return false;
     if (hash) hash->addData(buf);
-    if (to.write(buf) != buf.size()) return false;
+    if (!WriteAll(to, buf.constData(), buf.size())) return false;
     count -= buf.size();
   }
   return true;
 }
+
+// Collects small writes into blocks for a file opened unbuffered: a write that fails (a full
+// disk) then fails at once and with the system's reason, not later at a flush without one.
+class TBlockWriter {
+ public:
+  explicit TBlockWriter(QFile& f) : FFile(f) {}
+  bool Write(const char* p, qint64 n) {
+    FBuf.append(p, n);
+    return FBuf.size() < kCopyBlock || Flush();
+  }
+  bool Write(const QByteArray& b) { return Write(b.constData(), b.size()); }
+  bool Flush() {
+    const bool ok = WriteAll(FFile, FBuf.constData(), FBuf.size());
+    FBuf.truncate(0);
+    return ok;
+  }
+
+ private:
+  QFile& FFile;
+  QByteArray FBuf;
+};
 
 // --- FLAC ---
 
@@ -547,7 +579,7 @@ struct TMp3Layout {
 // data can reach its body.
 class TMp3Writer {
  public:
-  TMp3Writer(QFile& out, const std::vector<int64_t>& tocFrames) : FOut(out), FTocFrames(tocFrames) {}
+  TMp3Writer(TBlockWriter& out, const std::vector<int64_t>& tocFrames) : FOut(out), FTocFrames(tocFrames) {}
   bool Add(const uint8_t* head, int headLen, int bodyLen, const char* data, int dataLen) {
     const int64_t body = FLayout.Body;
     const int mdb = FLayout.Place(bodyLen, dataLen);
@@ -598,14 +630,14 @@ class TMp3Writer {
     if (FBitrate >= 0 && bitrate != FBitrate) bVariable = true;
     FBitrate = bitrate;
     while (TocBytes.size() < FTocFrames.size() && FTocFrames[TocBytes.size()] <= Frames) TocBytes.push_back(Bytes);
-    if (FOut.write(b) != b.size()) return false;
+    if (!FOut.Write(b)) return false;
     Crc = Crc16Le(b.constData(), b.size(), Crc);
     Bytes += b.size();
     ++Frames;
     FPending.pop_front();
     return true;
   }
-  QFile& FOut;
+  TBlockWriter& FOut;
   const std::vector<int64_t>& FTocFrames;
   TMp3Layout FLayout;
   std::deque<TPending> FPending;
@@ -661,7 +693,8 @@ bool JoinWavSegments(const QStringList& segments, const QString& output, QString
   PutLe32(header.data() + header.size() - 4, static_cast<uint32_t>(total));
 
   QFile out(output);
-  bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(header) == header.size();
+  bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) &&
+            out.write(header) == header.size();
   for (qsizetype i = 0; ok && i < segments.size(); ++i) {
     QFile in(segments[i]);
     ok = in.open(QIODevice::ReadOnly) && in.seek(layouts[i].Header.size()) &&
@@ -737,7 +770,9 @@ bool JoinFlacSegments(const QStringList& segments, const QStringList& rawPcm, co
   meta.prepend("fLaC");
 
   QFile out(output);
-  bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(meta) == meta.size();
+  bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) &&
+            out.write(meta) == meta.size();
+  TBlockWriter frameWriter(out);
   QString why;
   const TCrc16Shift shift;
   uint64_t frameNo = 0;
@@ -777,9 +812,8 @@ bool JoinFlacSegments(const QStringList& segments, const QStringList& rawPcm, co
           bodyCrc ^ shift.Shift(Crc16(reinterpret_cast<const uint8_t*>(header.constData()), header.size()), bodySize);
       const uint8_t footer[2] = {static_cast<uint8_t>(crc >> 8), static_cast<uint8_t>(crc & 0xFF)};
       const qint64 size = header.size() + static_cast<qint64>(bodySize) + 2;
-      ok = out.write(header) == header.size() &&
-           out.write(reinterpret_cast<const char*>(body), static_cast<qint64>(bodySize)) == static_cast<qint64>(bodySize) &&
-           out.write(reinterpret_cast<const char*>(footer), 2) == 2;
+      ok = frameWriter.Write(header) && frameWriter.Write(reinterpret_cast<const char*>(body), static_cast<qint64>(bodySize)) &&
+           frameWriter.Write(reinterpret_cast<const char*>(footer), 2);
 
       const int64_t firstSample = static_cast<int64_t>(frameNo) * first.BlockSize;
       while (nextPoint < points && nextPoint * interval < firstSample + first.BlockSize) {
@@ -794,6 +828,7 @@ bool JoinFlacSegments(const QStringList& segments, const QStringList& rawPcm, co
       frameBytes += size;
     }
   }
+  ok = ok && frameWriter.Flush();
   if (ok) {
     // Points that found no frame of their own (none should) are placeholders.
     for (int k = nextPoint; k < points; ++k) {
@@ -907,10 +942,11 @@ TMp3JoinResult JoinMp3Segments(const QList<TMp3Part>& parts, const QString& outp
 
   const TMp3Scan& first = scans.front();
   QFile out(output);
-  bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(first.Id3) == first.Id3.size() &&
-            out.write(first.Xing) == first.Xing.size();
+  TBlockWriter block(out);
+  bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) && block.Write(first.Id3) &&
+            block.Write(first.Xing);
   QString why;
-  TMp3Writer writer(out, tocFrames);
+  TMp3Writer writer(block, tocFrames);
   for (size_t k = 0; ok && k < scans.size(); ++k) {
     const std::vector<TMp3Frame>& frames = scans[k].Frames;
     QFile in(parts[static_cast<qsizetype>(k)].File);
@@ -953,7 +989,7 @@ TMp3JoinResult JoinMp3Segments(const QList<TMp3Part>& parts, const QString& outp
     ok = false;
     why = QStringLiteral("frames lost in the join");
   }
-  if (ok) ok = out.write(scans.back().Trailer) == scans.back().Trailer.size();
+  ok = ok && block.Write(scans.back().Trailer) && block.Flush();
   if (ok) {
     QByteArray xing = first.Xing;
     char* tag = xing.data() + first.TagAt;

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "conversion/console_group.h"
@@ -185,7 +186,11 @@ TSplitJob::TOutcome TSplitJob::Finish(const QString& output, QString& reason) {
                         : FPlan.Kind == skMP3 ? Mp3SampleCount(file)
                                               : WavSampleCount(file);
     if (plan.EncodeEnd >= 0) {
-      if (got != plan.EncodeEnd - plan.EncodeStart) return soFallBack;
+      const int64_t want = plan.EncodeEnd - plan.EncodeStart;
+      // FFmpeg's LAME tag counts the padding after a last, part-filled input frame a few samples
+      // off (a one-process file of that length carries the same count): within a frame.
+      const bool bPartFrame = FPlan.Kind == skMP3 && want % MP3_FRAME_SAMPLES != 0;
+      if (bPartFrame ? std::abs(got - want) >= MP3_FRAME_SAMPLES : got != want) return soFallBack;
     } else {
       const int64_t planned = FPlan.PlannedSamples - plan.EncodeStart;
       if (got < 0 || got < planned - ShortfallAllowed(planned, FPlan.SampleRate)) return soFallBack;
