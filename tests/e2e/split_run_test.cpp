@@ -159,6 +159,15 @@ class SplitRun : public ConversionRun {
   // 30 s of a chirp (left), a tone (right) and noise, silent from 12.5 to 14.5 s (the first
   // cut of two segments lies at 13.37 s).
   QString Source(const QString& name, const QStringList& codec) {
+    // Loud noise throughout: every frame takes all the bits it can get.
+    if (name == "loud.wav") {
+      const QString path = tmp.path() + "/src/" + name;
+      QDir().mkpath(tmp.path() + "/src");
+      if (!QFile::exists(path))
+        Tool({"-v", "error", "-y", "-f", "lavfi", "-i", "anoisesrc=d=30:r=44100:a=0.5:c=white", "-ac", "2", "-c:a",
+              "pcm_s16le", path});
+      return path;
+    }
     const QString path = tmp.path() + "/src/" + name;
     QDir().mkpath(tmp.path() + "/src");
     if (QFile::exists(path)) return path;
@@ -413,14 +422,16 @@ TEST_F(SplitRun, OffByTheSettingTheSwitchOneProcessOrAShortRange) {
 
 TEST_F(SplitRun, ScriptKeepsOnePlainCommandPerFile) {
   Add(Source("tone.wav", {"-c:a", "pcm_s16le"}));
-  SelectOutputFormat(controls, ofFLAC);
-  output.cbOutDir = tmp.path() + "/out";
-  const QString script = tmp.path() + "/run.sh";
-  ap.RunParams.bNoSplit = false;
-  Run(true, script);
-  const QString text = QString::fromUtf8(test::ReadFile(script));
-  EXPECT_EQ(text.count("\"$ffmpeg\""), 1) << text.toStdString();
-  EXPECT_FALSE(text.contains("atrim")) << text.toStdString();
+  for (const TOutputFormatId format : {ofFLAC, ofMP3}) {
+    SelectOutputFormat(controls, format);
+    output.cbOutDir = tmp.path() + "/out";
+    const QString script = tmp.path() + QStringLiteral("/run%1.sh").arg(format);
+    ap.RunParams.bNoSplit = false;
+    Run(true, script);
+    const QString text = QString::fromUtf8(test::ReadFile(script));
+    EXPECT_EQ(text.count("\"$ffmpeg\""), 1) << text.toStdString();
+    EXPECT_FALSE(text.contains("atrim")) << text.toStdString();
+  }
 }
 
 TEST_F(SplitRun, AbortLeavesNothing) {
@@ -521,14 +532,60 @@ TEST_F(SplitRun, DecodeEndingEarlyFallsBackToOneProcess) {
   const QString cut = tmp.path() + "/src/cut.flac";
   ASSERT_TRUE(test::WriteFile(cut, test::ReadFile(whole).left(QFileInfo(whole).size() * 4 / 10)));
   Add(cut);
-  SelectOutputFormat(controls, ofWAV);
-  const QString one = Convert("one", false);
-  const QString split = Convert("split", true);
-  EXPECT_EQ(splitJobs, 0);
-  ASSERT_FALSE(split.isEmpty());
-  EXPECT_FALSE(view.jobs.first().bFailed) << log.Text().toStdString();
-  EXPECT_EQ(Decoded(one), Decoded(split));
-  EXPECT_EQ(test::FilesIn(tmp.path() + "/split"), QStringList{"cut.wav"});
+  for (const TOutputFormatId format : {ofWAV, ofMP3}) {
+    SCOPED_TRACE(format);
+    SelectOutputFormat(controls, format);
+    const QString one = Convert(QStringLiteral("one%1").arg(format), false);
+    const QString split = Convert(QStringLiteral("split%1").arg(format), true);
+    EXPECT_EQ(splitJobs, 0);
+    ASSERT_FALSE(split.isEmpty());
+    EXPECT_FALSE(view.jobs.first().bFailed) << log.Text().toStdString();
+    EXPECT_EQ(Decoded(one), Decoded(split));
+    EXPECT_EQ(test::FilesIn(tmp.path() + QStringLiteral("/split%1").arg(format)),
+              QStringList{QFileInfo(split).fileName()});
+  }
+}
+
+// The MP3 join on its own: two segments of loud noise cut as a split job cuts them join into a
+// valid stream, also after a 32 kbit/s segment; a seam range outside their overlap and a
+// segment that is no MP3 find no seam: nothing is written, the job would run as one process.
+// (LAME keeps its reservoir nearly full, so a seam range where no frame fits is not made here.)
+TEST_F(SplitRun, Mp3JoinFallsBackWhenNoSeamFits) {
+  const QString src = Source("loud.wav", {"-c:a", "pcm_s16le"});
+  const QString d = tmp.path() + "/mp3join/";
+  QDir().mkpath(d);
+  const int64_t cut = SPLIT_SAMPLE_GRID * 2, start = cut - MP3_PREROLL_FRAMES * MP3_FRAME_SAMPLES,
+                end = cut + MP3_POSTROLL_FRAMES * MP3_FRAME_SAMPLES;
+  const auto encode = [&](const QString& name, const QString& trim, const QString& bitrate) {
+    Tool({"-v", "error", "-y", "-i", src, "-af", trim + ",asetpts=PTS-STARTPTS", "-c:a", "libmp3lame", "-b:a", bitrate,
+          d + name});
+    return d + name;
+  };
+  const QString a = encode("a.mp3", QStringLiteral("atrim=end_sample=%1").arg(end), "128k");
+  const QString b = encode("b.mp3", QStringLiteral("atrim=start_sample=%1").arg(start), "128k");
+  const QString thin = encode("thin.mp3", QStringLiteral("atrim=end_sample=%1").arg(end), "32k");
+  const int64_t at = cut / MP3_FRAME_SAMPLES;
+  const auto parts = [&](const QString& first, const QString& second, int64_t seam) {
+    return QList<TMp3Part>{{first, 0, 0, 0},
+                           {second, start / MP3_FRAME_SAMPLES, seam - MP3_SEAM_BEFORE, seam + MP3_SEAM_AFTER}};
+  };
+  const QString out = d + "joined.mp3";
+  QString error;
+  ASSERT_EQ(JoinMp3Segments(parts(a, b, at), out, &error), mjJoined) << error.toStdString();
+  EXPECT_EQ(DecodeErrors(out), QString());
+  EXPECT_EQ(ReadMp3Facts(out).Problem, QString());
+  EXPECT_EQ(Mp3SampleCount(out), 30 * kRate);
+
+  ASSERT_EQ(JoinMp3Segments(parts(thin, b, at), out, &error), mjJoined) << error.toStdString();
+  EXPECT_EQ(DecodeErrors(out), QString());
+  EXPECT_EQ(ReadMp3Facts(out).Problem, QString());
+  EXPECT_EQ(ReadMp3Facts(out).Tag, "Xing");  // frames of two bitrates
+
+  ASSERT_TRUE(test::WriteFile(out, "left alone"));
+  EXPECT_EQ(JoinMp3Segments(parts(a, b, at + 400), out, &error), mjNoSeam);
+  EXPECT_TRUE(error.contains("no frame")) << error.toStdString();
+  EXPECT_EQ(JoinMp3Segments(parts(a, src, at), out, &error), mjNoSeam);
+  EXPECT_EQ(test::ReadFile(out), "left alone");
 }
 
 TEST_F(SplitRun, SeveralJobsAtOnceGiveTheirIdleProcessesToTheLastFile) {
