@@ -75,7 +75,10 @@ TMp3Facts ReadMp3Facts(const QString& path) {
       f.MusicLength = be(t + 148, 4);
       f.MusicCrc = static_cast<uint16_t>(be(t + 152, 2));
       f.TagCrc = static_cast<uint16_t>(be(t + 154, 2));
-      f.XingCrc = LameCrc(d, pos, 190);
+      // Over the frame's first 190 bytes, with the tag CRC's own field (inside them when mono) as 0.
+      QByteArray head = d.mid(pos, 190);
+      if (t + 156 - pos <= 190) head.replace(t + 154 - pos, 2, QByteArray(2, '\0'));
+      f.XingCrc = LameCrc(head, 0, head.size());
     } else {
       // main_data_begin, then the granules' part2_3_length.
       const auto bits = [&](int at, int n) {
@@ -305,6 +308,7 @@ TEST_F(SplitRun, Mp3SegmentsJoinOnTheFrameGrid) {
     int processes;
     int endSec;
     QList<int64_t> cuts;  // samples
+    int channels = 2;
   } cases[] = {
       // Cuts through the chirp, the tone and the noise (6.7 s) and in the silence (13.4 s).
       {"tone.wav", {"-c:a", "pcm_s16le"}, 0, "192", 3, 0, {294912, 589824}},
@@ -313,10 +317,17 @@ TEST_F(SplitRun, Mp3SegmentsJoinOnTheFrameGrid) {
       {"tone.wav", {"-c:a", "pcm_s16le"}, 1, "160", 3, 0, {294912, 589824}},
       {"tone.wav", {"-c:a", "pcm_s16le"}, 2, "", 3, 0, {294912, 589824}},
       {"tone.wav", {"-c:a", "pcm_s16le"}, 2, "", 3, 25, {294912, 589824}},
+      {"tone.wav", {"-c:a", "pcm_s16le"}, 0, "128", 3, 0, {294912, 589824}, 1},
   };
   int n = 0;
   for (const auto& c : cases) {
-    SCOPED_TRACE(QStringLiteral("%1, mode %2, %3 processes, end %4").arg(c.source).arg(c.mode).arg(c.processes).arg(c.endSec).toStdString());
+    SCOPED_TRACE(QStringLiteral("%1, mode %2, %3 processes, end %4, %5 channels")
+                     .arg(c.source)
+                     .arg(c.mode)
+                     .arg(c.processes)
+                     .arg(c.endSec)
+                     .arg(c.channels)
+                     .toStdString());
     list.ClearFileList();
     const QString src = Source(c.source, c.codec);
     Add(src);
@@ -325,6 +336,7 @@ TEST_F(SplitRun, Mp3SegmentsJoinOnTheFrameGrid) {
     controls.cbBitrateMode.Select(c.mode);
     if (c.mode < 2) controls.cbAudioBitrate.Select(controls.cbAudioBitrate.IndexOf(c.bitrate));
     else controls.cbPresets.Select(3);  // -V 2
+    controls.cbAudioChannels.Select(c.channels == 1 ? 1 : 0);
     controls.TimeEnd = TTimeOffsetControls{c.endSec > 0, 0, 0, c.endSec, 0};
     processes = c.processes;
     ++n;
@@ -337,17 +349,19 @@ TEST_F(SplitRun, Mp3SegmentsJoinOnTheFrameGrid) {
     EXPECT_EQ(log.Text(), QString());
 
     const QByteArray a = Decoded(one), b = Decoded(split);
-    EXPECT_GT(a.size(), 20 * kRate * 8);
-    EXPECT_EQ(a.size(), b.size()) << "samples " << a.size() / 8 << " vs " << b.size() / 8;
+    const int frame = 4 * c.channels;
+    EXPECT_GT(a.size(), 20 * kRate * frame);
+    EXPECT_EQ(a.size(), b.size()) << "samples " << a.size() / frame << " vs " << b.size() / frame;
     EXPECT_EQ(DecodeErrors(split), QString());
-    ExpectSeekLands(split, b, 2, 6000);
+    ExpectSeekLands(split, b, c.channels, 6000);
     EXPECT_EQ(test::FilesIn(QFileInfo(split).absolutePath()), QStringList{QFileInfo(split).fileName()});
 
     // Against the source's samples: no window near a cut more than 3 dB worse than one
     // process's there, the whole not more than 0.5 dB worse.
-    QByteArray source = Decoded(src);
-    if (c.endSec > 0) source.truncate(int64_t{c.endSec} * kRate * 8);
-    const TSnr sa = SnrOf(a, source, 2), sb = SnrOf(b, source, 2);
+    QByteArray source = Tool({"-v", "error", "-i", src, "-ac", QString::number(c.channels), "-f", "s32le", "-c:a",
+                              "pcm_s32le", "-"});
+    if (c.endSec > 0) source.truncate(int64_t{c.endSec} * kRate * frame);
+    const TSnr sa = SnrOf(a, source, c.channels), sb = SnrOf(b, source, c.channels);
     ASSERT_EQ(sa.Windows.size(), sb.Windows.size());
     EXPECT_GT(sb.Overall, sa.Overall - 0.5) << sb.Overall << " vs " << sa.Overall;
     EXPECT_GT(sa.Overall, 10);
@@ -372,7 +386,7 @@ TEST_F(SplitRun, Mp3SegmentsJoinOnTheFrameGrid) {
     EXPECT_EQ(fb.TagCrc, fb.XingCrc);
     EXPECT_EQ(fb.Delay, fa.Delay);
     EXPECT_EQ(fb.Padding, fa.Padding);
-    EXPECT_EQ(fb.Frames * 1152 - fb.Delay - fb.Padding, b.size() / 8);
+    EXPECT_EQ(fb.Frames * 1152 - fb.Delay - fb.Padding, b.size() / frame);
     // The same relations hold for one process's file (what the reader above takes them to be).
     EXPECT_EQ(fa.TagBytes, fa.Bytes);
     EXPECT_EQ(fa.MusicCrc, fa.AudioCrc);
