@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # One 2-hour WMA file converted by sonarvo-cli with -JOBS=1, 2 and 4 against one plain ffmpeg
 # command of the same settings (the command the shell script of the run holds), to MP3 CBR 192
-# and to FLAC. A long file is split over the idle jobs where its format can be joined exactly
-# (FLAC, WAV); MP3 is converted by one process. Prints wall time, the ratio to the plain
-# command, the peak memory (largest RSS of sonarvo-cli and of one ffmpeg child, from GNU time
-# and /proc), the processor time of all processes, and the load average before each run: the
-# machine may be shared, and on a loaded one the processor time says more than the wall time.
+# and to FLAC. A long file is split over the idle jobs (MP3 on its frame grid, FLAC exactly).
+# Prints wall time, the ratio to the plain command, the peak memory (largest RSS of sonarvo-cli
+# and of one ffmpeg child, from GNU time and /proc), the processor time of all processes, and
+# the load average before each run: the machine may be shared, and on a loaded one the
+# processor time says more than the wall time.
 # Usage: bench/split_bench.sh [BUILD_DIR] [MINUTES] ["MP3 FLAC"]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
