@@ -72,7 +72,8 @@ TEST(SplitPlan, WhenAJobIsSplit) {
       {.name = "stream and container agree", .streamDurationMs = 30 * 60000 - 500, .segments = 2},
       {.name = "resampled", .sampling = QStringLiteral("48000")},
       {.name = "same rate named", .sampling = QStringLiteral("44100"), .segments = 2},
-      {.name = "mp3", .format = ofMP3},
+      {.name = "mp3", .format = ofMP3, .segments = 2},
+      {.name = "mp3 resampled", .format = ofMP3, .sampling = QStringLiteral("48000")},
       {.name = "aac", .format = ofAAC},
       {.name = "opus", .format = ofOpus},
       {.name = "vorbis", .format = ofVorbis},
@@ -119,6 +120,33 @@ TEST(SplitPlan, SegmentsCutOnWholeBlocksBySampleCounts) {
   EXPECT_TRUE(second.contains("s16le"));
   const QStringList last = SegmentArgs(plan, 2, "/o", "/r");
   EXPECT_TRUE(last.join(' ').contains(QStringLiteral(":end_sample=%1,").arg(plan.PlannedSamples - (plan.Segments[2].StartSample / 44100 - 1) * 44100)));
+}
+
+// MP3 segments encode whole frames more than their share: 40 before (but the first), 8 after
+// (but the last), all on multiples of a frame from the range's start.
+TEST(SplitPlan, Mp3SegmentsEncodeFramesBeforeAndAfterTheirShare) {
+  TEncodingParams ep;
+  const TSplitPlan plan = Plan({.name = "", .format = ofMP3, .processes = 3, .endSec = 25 * 60}, ep);
+  ASSERT_EQ(plan.Kind, skMP3);
+  ASSERT_EQ(plan.Segments.size(), 3);
+  EXPECT_FALSE(plan.bRawCopy);
+  for (qsizetype k = 0; k < plan.Segments.size(); ++k) {
+    const TSplitSegment& s = plan.Segments[k];
+    EXPECT_EQ(s.StartSample % MP3_FRAME_SAMPLES, 0);
+    EXPECT_EQ(s.EncodeStart, k == 0 ? 0 : s.StartSample - MP3_PREROLL_FRAMES * MP3_FRAME_SAMPLES);
+    EXPECT_EQ(s.EncodeEnd, k + 1 < plan.Segments.size() ? s.EndSample + MP3_POSTROLL_FRAMES * MP3_FRAME_SAMPLES
+                                                        : plan.PlannedSamples);
+  }
+  const QStringList second = SegmentArgs(plan, 1, "/o.mp3", "/r");
+  const TSplitSegment& s = plan.Segments[1];
+  const int64_t seek = s.EncodeStart / 44100 - 1;
+  EXPECT_EQ(second.mid(0, 3), (QStringList{"-y", "-ss", QString::number(seek)}));
+  EXPECT_TRUE(second.contains(QStringLiteral("atrim=start_sample=%1:end_sample=%2,asetpts=PTS-STARTPTS")
+                                  .arg(s.EncodeStart - seek * 44100)
+                                  .arg(s.EncodeEnd - seek * 44100)))
+      << second.join(' ').toStdString();
+  EXPECT_TRUE(second.contains("libmp3lame"));
+  EXPECT_EQ(second.last(), "/o.mp3");
 }
 
 TEST(SplitPlan, SourceThatSeeksInexactlyIsDecodedFromTheStart) {
