@@ -24,8 +24,8 @@ class TProgramCopy : public TPortableLayout {
     QFile::copy(QStringLiteral(SONARVO_APP_EXE), FExe);
     QFile::setPermissions(FExe, QFile::permissions(FExe) | QFileDevice::ExeOwner);
   }
-  void Start(QProcess& p, const QStringList& args) const {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  void Start(QProcess& p, const QStringList& args,
+             QProcessEnvironment env = QProcessEnvironment::systemEnvironment()) const {
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::MergedChannels);
@@ -60,68 +60,131 @@ TEST(RunJournal, ACleanRunLeavesNoJournalAndNothingIsOffered) {
   EXPECT_EQ(dialogs.Confirms, 0);
 }
 
-// The program is killed while its second job writes: the next start says so, and restoring
-// gives the first file back unchecked with its status, the second checked, and removes only
-// the second job's temporary output.
-TEST(RunJournal, AfterAKillDuringAJobTheNextStartRestoresTheList) {
-  const TProgramCopy program;
-  ASSERT_TRUE(program.WriteSettings("[MAIN]\nStyleName=Windows\nFileAnalysis=Quick\nParallelJobs=1\n"));
-  const QString out = program.Path(QStringLiteral("out"));
-  QDir().mkpath(out);
-  const QString bystander = out + QStringLiteral("/.other.part.mp3");  // not the journal's: must stay
-  ASSERT_TRUE(WriteFile(bystander, "x"));
+// Stands in for ffmpeg: hands every call to the real one, except that it kills the program
+// (its parent) at the point SONARVO_KILL_AT names, on the input SONARVO_KILL_INPUT names:
+//   writing   the job's conversion has written part of its temporary output
+//   written   the job's conversion has written its whole temporary output, before it is moved
+//   starting  the job's conversion starts: its temporary output is reserved, still empty (the
+//             moment between two jobs that the journal can tell from the jobs themselves)
+const char* const kKillingFFmpeg = R"(#!/bin/sh
+real=$(command -v ffmpeg)
+out=
+for a in "$@"; do out=$a; done
+case "$*" in *"$SONARVO_KILL_INPUT"*) hit=1 ;; *) hit=0 ;; esac
+case "$out" in */.*.part.*) conv=1 ;; *) conv=0 ;; esac
+if [ $hit = 1 ] && [ $conv = 1 ] && [ "$SONARVO_KILL_AT" = starting ]; then
+  kill -9 $PPID; exit 1
+fi
+if [ $hit = 1 ] && [ $conv = 1 ] && [ "$SONARVO_KILL_AT" = writing ]; then
+  printf 'partial' > "$out"; kill -9 $PPID; exit 1
+fi
+if [ $hit = 1 ] && [ $conv = 1 ] && [ "$SONARVO_KILL_AT" = written ]; then
+  "$real" "$@"; kill -9 $PPID; exit 1
+fi
+exec "$real" "$@"
+)";
+
+// The program is killed at chosen points of a two-file run (by the stand-in above, or from
+// here while the real ffmpeg writes the second output). The next start offers the list back:
+// converted rows come back unchecked with their status, the rest checked, only the killed
+// job's named temporary output is removed, and every other file stays.
+TEST(RunJournal, AfterAKillTheNextStartRestoresTheList) {
+  enum TKillAt { kaFirstWriting, kaBetweenJobs, kaSecondWriting, kaSecondWritten };
+  const struct {
+    const char* name;
+    TKillAt at;
+    bool bFirstDone;      // the first row was converted before the kill
+    bool bPartLeft;       // a temporary output was left behind to remove
+  } cases[] = {
+      {"during the first job", kaFirstWriting, false, true},
+      {"between the jobs: the second output reserved, nothing written", kaBetweenJobs, true, true},
+      {"during the second job, real ffmpeg", kaSecondWriting, true, true},
+      {"second output complete, not yet moved into place", kaSecondWritten, true, true},
+  };
   const QString first = MediaFile(QStringLiteral("mono.wma")), second = MediaFile(QStringLiteral("long.wma"));
-  QProcess p;
-  program.Start(p, {QStringLiteral("-AUTOCONVERT"), QStringLiteral("-OUTDIR=") + out, first, second});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const TProgramCopy program;
+    ASSERT_TRUE(program.WriteSettings("[MAIN]\nStyleName=Windows\nFileAnalysis=Quick\nParallelJobs=1\n"));
+    const QString out = program.Path(QStringLiteral("out"));
+    QDir().mkpath(out);
+    const QString bystander = out + QStringLiteral("/.other.part.mp3");  // not the journal's: must stay
+    ASSERT_TRUE(WriteFile(bystander, "x"));
+    const QString standIn = program.Path(QStringLiteral("ffmpeg-standin"));
+    ASSERT_TRUE(WriteFile(standIn, kKillingFFmpeg));
+    QFile::setPermissions(standIn, QFile::permissions(standIn) | QFileDevice::ExeOwner);
 
-  // Wait until the journal names the second row as running and its temporary output exists.
-  TRunJournal seen;
-  const QDeadlineTimer deadline(120000);
-  bool bRunningSecond = false;
-  while (!deadline.hasExpired() && p.state() != QProcess::NotRunning) {
-    if (ReadRunJournal(program.Journal(), seen) && seen.Rows.size() == 2 && seen.Rows[1].State == jrsRunning &&
-        QFile::exists(seen.PartFile)) {
-      bRunningSecond = true;
-      break;
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("SONARVO_JOURNAL"), program.Journal());
+    env.insert(QStringLiteral("SONARVO_KILL_INPUT"), c.at == kaFirstWriting ? first : second);
+    env.insert(QStringLiteral("SONARVO_KILL_AT"), c.at == kaFirstWriting || c.at == kaSecondWriting ? QStringLiteral("writing")
+                                                  : c.at == kaBetweenJobs                            ? QStringLiteral("starting")
+                                                                                                     : QStringLiteral("written"));
+    QStringList args{QStringLiteral("-AUTOCONVERT"), QStringLiteral("-OUTDIR=") + out, first, second};
+    if (c.at != kaSecondWriting) args.prepend(QStringLiteral("-FFMPEG=") + standIn);
+    program.Start(p, args, env);
+
+    // Follow the journal to the kill; its last state is what the next start reads.
+    TRunJournal seen;
+    const QDeadlineTimer deadline(120000);
+    while (!deadline.hasExpired() && p.state() != QProcess::NotRunning) {
+      if (c.at == kaSecondWriting && ReadRunJournal(program.Journal(), seen) && seen.Rows.size() == 2 &&
+          seen.Rows[1].State == jrsRunning && QFileInfo(seen.Rows[1].PartFile).size() > 0) {
+        ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
+        break;
+      }
+      p.waitForFinished(20);
     }
-    QThread::msleep(20);
-  }
-  ASSERT_TRUE(bRunningSecond) << p.readAll().toStdString();
-  ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
-  ASSERT_TRUE(p.waitForFinished(10000));
-  const QString part = seen.PartFile;
-  ASSERT_TRUE(QFile::exists(part));
-  EXPECT_EQ(seen.Rows[0].State, jrsDone);
-  EXPECT_TRUE(QFileInfo(out + QStringLiteral("/mono.mp3")).size() > 0);
-  // ffmpeg, orphaned by the kill, may still write the part file for a moment.
-  QThread::msleep(300);
+    if (p.state() != QProcess::NotRunning) {
+      ASSERT_TRUE(p.waitForFinished(10000));
+    }
+    ASSERT_EQ(p.exitStatus(), QProcess::CrashExit) << p.readAll().toStdString();
+    // ffmpeg, orphaned by the kill, may still be ending.
+    QThread::msleep(300);
+    ASSERT_TRUE(ReadRunJournal(program.Journal(), seen));
+    ASSERT_EQ(seen.Rows.size(), 2);
+    const int killedRow = c.at == kaFirstWriting ? 0 : 1;
+    const QString part = seen.Rows[killedRow].PartFile;
+    EXPECT_EQ(seen.Rows[0].State, c.bFirstDone ? jrsDone : jrsRunning);
+    EXPECT_EQ(seen.Rows[1].State, c.at == kaFirstWriting ? jrsWaiting : jrsRunning);
+    EXPECT_EQ(!part.isEmpty() && QFile::exists(part), c.bPartLeft);
+    QStringList before = QDir(out).entryList(QDir::Files | QDir::Hidden);
 
-  TRecordingDialogs dialogs;
-  dialogs.ConfirmAnswer = true;
-  TStartupOptions options;
-  options.ExeDir = program.Dir();
-  options.SystemLanguage = QLocale::English;
-  options.Dialogs = &dialogs;
-  options.Shutdown = [] {};
-  TAppWindows windows(options);
-  TFormMain* m = windows.FormMain();
-  m->OfferRunRestore();
-  ASSERT_EQ(dialogs.Confirms, 1);
-  EXPECT_TRUE(dialogs.LastConfirmText.contains(QStringLiteral("1 of 2 files had been converted"))) << dialogs.LastConfirmText.toStdString();
-  const TFileListModel& list = m->FileList();
-  ASSERT_EQ(list.RowCount(), 2);
-  EXPECT_EQ(list.GetNgFullFileName(0), first);
-  EXPECT_FALSE(list.IsChecked(0));
-  EXPECT_EQ(list.Value(0, colStatus).toString(), seen.Rows[0].Status);
-  EXPECT_EQ(list.GetNgFullFileName(1), second);
-  EXPECT_TRUE(list.IsChecked(1));
-  EXPECT_FALSE(QFile::exists(part));
-  EXPECT_TRUE(QFile::exists(bystander));
-  EXPECT_TRUE(QFileInfo(out + QStringLiteral("/mono.mp3")).size() > 0);
-  EXPECT_FALSE(QFile::exists(program.Journal()));
-  // Asked once: the journal is gone after the answer.
-  m->OfferRunRestore();
-  EXPECT_EQ(dialogs.Confirms, 1);
+    TRecordingDialogs dialogs;
+    dialogs.ConfirmAnswer = true;
+    TStartupOptions options;
+    options.ExeDir = program.Dir();
+    options.SystemLanguage = QLocale::English;
+    options.Dialogs = &dialogs;
+    options.Shutdown = [] {};
+    TAppWindows windows(options);
+    TFormMain* m = windows.FormMain();
+    m->OfferRunRestore();
+    ASSERT_EQ(dialogs.Confirms, 1);
+    EXPECT_TRUE(dialogs.LastConfirmText.contains(QStringLiteral("%1 of 2 files had been converted").arg(c.bFirstDone ? 1 : 0)))
+        << dialogs.LastConfirmText.toStdString();
+    const TFileListModel& list = m->FileList();
+    ASSERT_EQ(list.RowCount(), 2);
+    EXPECT_EQ(list.GetNgFullFileName(0), first);
+    EXPECT_EQ(list.IsChecked(0), !c.bFirstDone);
+    // Each row shows its journal's status: a converted one its result, the others what they
+    // showed before the run.
+    EXPECT_EQ(list.Value(0, colStatus).toString(), seen.Rows[0].Status);
+    EXPECT_EQ(list.GetNgFullFileName(1), second);
+    EXPECT_TRUE(list.IsChecked(1));
+    EXPECT_EQ(list.Value(1, colStatus).toString(), seen.Rows[1].Status);
+    // Exactly the killed job's temporary output is gone; a finished output and the bystander stay.
+    if (c.bPartLeft) before.removeOne(QFileInfo(part).fileName());
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), before);
+    EXPECT_TRUE(QFile::exists(bystander));
+    EXPECT_EQ(QFileInfo(out + QStringLiteral("/mono.mp3")).size() > 0, c.bFirstDone);
+    EXPECT_FALSE(QFile::exists(out + QStringLiteral("/long.mp3")));
+    EXPECT_FALSE(QFile::exists(program.Journal()));
+    // Asked once: the journal is gone after the answer.
+    m->OfferRunRestore();
+    EXPECT_EQ(dialogs.Confirms, 1);
+  }
 }
 
 // Declining keeps the list empty and the temporary output where it is; a journal that is no
@@ -132,8 +195,7 @@ TEST(RunJournal, DeclinedOrUnreadableJournalsChangeNothing) {
   const QString part = layout.Path(QStringLiteral(".song.part.mp3"));
   ASSERT_TRUE(WriteFile(part, "x"));
   TRunJournal j;
-  j.PartFile = part;
-  j.Rows = {{MediaFile(QStringLiteral("mono.wma")), 0, true, jrsRunning, 0, QString()}};
+  j.Rows = {{MediaFile(QStringLiteral("mono.wma")), 0, true, jrsRunning, 0, QString(), QString(), part}};
   ASSERT_TRUE(WriteRunJournal(RunJournalPath(layout.Dir()), j));
   {
     auto windows = StartProgram(layout, dialogs);

@@ -1,6 +1,11 @@
 #include "conversion/run_journal.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 
 #include <QDir>
 #include <QFile>
@@ -16,8 +21,9 @@ namespace {
 
 const QByteArray kHeader = "[SonarvoRunJournal]";
 const QByteArray kVersionKey = "Version=";
-const QByteArray kPartKey = "PartFile=";
 const QByteArray kRowKey = "Row=";
+const QByteArray kRunningKey = "Running=";
+const QByteArray kFinishedKey = "Finished=";
 
 const char* const kStateNames[] = {"waiting", "running", "done", "failed"};
 
@@ -30,22 +36,56 @@ bool ParseInt(const QByteArray& b, int& value) {
   return ok;
 }
 
+int StateOf(const QByteArray& name) {
+  for (int i = 0; i < 4; ++i)
+    if (name == kStateNames[i]) return i;
+  return -1;
+}
+
+// The journal names files by absolute names; anything else is not from this program.
+bool IsJournalPath(const QString& path) { return QDir::isAbsolutePath(path) && !path.contains(QChar(0)); }
+
 bool ParseRow(const QByteArray& line, TJournalRow& row) {
   const QList<QByteArray> f = line.split('\t');
-  if (f.size() != 7) return false;
+  if (f.size() != 7 && f.size() != 8) return false;
   if (f[0] != "0" && f[0] != "1") return false;
   row.bChecked = f[0] == "1";
-  int state = -1;
-  for (int i = 0; i < 4; ++i)
-    if (f[1] == kStateNames[i]) state = i;
+  const int state = StateOf(f[1]);
   if (state < 0) return false;
   row.State = static_cast<TJournalRowState>(state);
   if (!ParseInt(f[2], row.StatusInt) || !ParseInt(f[3], row.ChapterNo) || row.ChapterNo < 0) return false;
   row.Status = Decode(f[4]);
   row.BaseDir = Decode(f[5]);
   row.FileName = Decode(f[6]);
-  // The journal names files by absolute names; anything else is not from this program.
-  return QDir::isAbsolutePath(row.FileName) && !row.FileName.contains(QChar(0));
+  if (f.size() == 8) {
+    row.PartFile = Decode(f[7]);
+    if (!IsJournalPath(row.PartFile) || row.State != jrsRunning) return false;
+  }
+  return IsJournalPath(row.FileName);
+}
+
+// A job's start or end, applied to the rows read so far.
+void ApplyEvent(const QByteArray& line, TRunJournal& journal) {
+  const bool bRunning = line.startsWith(kRunningKey);
+  const QList<QByteArray> f = line.mid(bRunning ? kRunningKey.size() : kFinishedKey.size()).split('\t');
+  int row = -1;
+  if (f.isEmpty() || !ParseInt(f[0], row) || row < 0 || row >= journal.Rows.size()) return;
+  TJournalRow& r = journal.Rows[row];
+  if (bRunning) {
+    if (f.size() != 2) return;
+    const QString part = Decode(f[1]);
+    if (!IsJournalPath(part)) return;
+    r.State = jrsRunning;
+    r.PartFile = part;
+    return;
+  }
+  int statusInt = 0;
+  const int state = f.size() == 4 ? StateOf(f[1]) : -1;
+  if (state < 0 || state == jrsRunning || !ParseInt(f[2], statusInt)) return;
+  r.State = static_cast<TJournalRowState>(state);
+  r.StatusInt = statusInt;
+  r.Status = Decode(f[3]);
+  r.PartFile.clear();
 }
 
 }  // namespace
@@ -53,13 +93,23 @@ bool ParseRow(const QByteArray& line, TJournalRow& row) {
 QString RunJournalPath(const QString& settingsDir) { return settingsDir + QLatin1Char('/') + RUN_JOURNAL_FILE_NAME; }
 
 QByteArray RunJournalText(const TRunJournal& journal) {
-  QByteArray text = kHeader + "\n" + kVersionKey + "1\n";
-  if (!journal.PartFile.isEmpty()) text += kPartKey + Encode(journal.PartFile) + "\n";
+  QByteArray text = kHeader + "\n" + kVersionKey + "2\n";
   for (const TJournalRow& r : journal.Rows) {
     text += kRowKey + (r.bChecked ? "1" : "0") + '\t' + kStateNames[r.State] + '\t' + QByteArray::number(r.StatusInt) +
-            '\t' + QByteArray::number(r.ChapterNo) + '\t' + Encode(r.Status) + '\t' + Encode(r.BaseDir) + '\t' + Encode(r.FileName) + '\n';
+            '\t' + QByteArray::number(r.ChapterNo) + '\t' + Encode(r.Status) + '\t' + Encode(r.BaseDir) + '\t' + Encode(r.FileName);
+    if (r.State == jrsRunning && !r.PartFile.isEmpty()) text += '\t' + Encode(r.PartFile);
+    text += '\n';
   }
   return text;
+}
+
+QByteArray RunJournalRunningLine(int row, const QString& partFile) {
+  return kRunningKey + QByteArray::number(row) + '\t' + Encode(partFile) + '\n';
+}
+
+QByteArray RunJournalFinishedLine(int row, TJournalRowState state, int statusInt, const QString& status) {
+  return kFinishedKey + QByteArray::number(row) + '\t' + kStateNames[state] + '\t' + QByteArray::number(statusInt) +
+         '\t' + Encode(status) + '\n';
 }
 
 bool ParseRunJournal(const QByteArray& bytes, TRunJournal& journal) {
@@ -69,7 +119,8 @@ bool ParseRunJournal(const QByteArray& bytes, TRunJournal& journal) {
   bool bHeader = false;
   while (pos < bytes.size()) {
     qsizetype end = bytes.indexOf('\n', pos);
-    if (end < 0) end = bytes.size();
+    const bool bWhole = end >= 0;
+    if (!bWhole) end = bytes.size();
     QByteArray line = bytes.mid(pos, end - pos);
     pos = end + 1;
     if (line.endsWith('\r')) line.chop(1);
@@ -80,27 +131,20 @@ bool ParseRunJournal(const QByteArray& bytes, TRunJournal& journal) {
       bHeader = true;
       continue;
     }
-    if (line.startsWith(kPartKey)) {
-      const QString part = Decode(line.mid(kPartKey.size()));
-      journal.PartFile = QDir::isAbsolutePath(part) && !part.contains(QChar(0)) ? part : QString();
-    } else if (line.startsWith(kRowKey)) {
+    if (line.startsWith(kRowKey)) {
       if (journal.Rows.size() >= MAX_RUN_JOURNAL_ROWS) continue;
       TJournalRow row;
       if (ParseRow(line.mid(kRowKey.size()), row)) journal.Rows << row;
+    } else if (bWhole && (line.startsWith(kRunningKey) || line.startsWith(kFinishedKey))) {
+      ApplyEvent(line, journal);
     }
-  }
-  // At most one row was running; a second one is read as waiting again.
-  bool bRunning = false;
-  for (TJournalRow& r : journal.Rows) {
-    if (r.State != jrsRunning) continue;
-    if (bRunning) r.State = jrsWaiting;
-    bRunning = true;
   }
   return bHeader;
 }
 
 bool WriteRunJournal(const QString& path, const TRunJournal& journal, QString* errorText) {
-  return SaveFileContents(path, RunJournalText(journal), errorText);
+  // Replaced whatever is there: a FIFO in the journal's place must not block the run.
+  return ReplaceFileContents(path, RunJournalText(journal), errorText);
 }
 
 bool ReadRunJournal(const QString& path, TRunJournal& journal) {
@@ -121,11 +165,11 @@ QList<TJournalRow> RestoredRows(const TRunJournal& journal) {
         r.bChecked = false;
         break;
       case jrsRunning:
-        // Its output never reached its name: it is converted again.
+        // Its output never reached its name: it is converted again, and shows what it showed
+        // before the run (a job's start changes nothing else in its row).
         r.bChecked = true;
-        r.Status.clear();
-        r.StatusInt = 0;
         r.State = jrsWaiting;
+        r.PartFile.clear();
         break;
       case jrsWaiting:
       case jrsFailed:
@@ -140,33 +184,80 @@ bool IsTempOutputFileName(const QString& path) {
   return re.match(QFileInfo(path).fileName()).hasMatch();
 }
 
-bool RemoveStalePartFile(const TRunJournal& journal) {
-  const QString& part = journal.PartFile;
-  if (part.isEmpty() || !QDir::isAbsolutePath(part) || !IsTempOutputFileName(part)) return false;
-  struct stat st {};
-  // lstat: a link with that name is not followed to whatever it points at.
-  if (::lstat(QFile::encodeName(part).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-  return QFile::remove(part);
+int RemoveStalePartFiles(const TRunJournal& journal) {
+  int removed = 0;
+  for (const TJournalRow& r : journal.Rows) {
+    const QString& part = r.PartFile;
+    if (r.State != jrsRunning || part.isEmpty() || !QDir::isAbsolutePath(part) || !IsTempOutputFileName(part)) continue;
+    struct stat st {};
+    // lstat: a link with that name is not followed to whatever it points at.
+    if (::lstat(QFile::encodeName(part).constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (QFile::remove(part)) ++removed;
+  }
+  return removed;
 }
 
-bool TRunJournalWriter::Update(const TRunJournal& journal, qint64 nowMs) {
+TRunJournalWriter::~TRunJournalWriter() { Close(); }
+
+void TRunJournalWriter::Close() {
+  if (FFd >= 0) ::close(FFd);
+  FFd = -1;
+}
+
+bool TRunJournalWriter::Start(const TRunJournal& journal) {
   FState = journal;
-  bPending = true;
-  if (bWritten && nowMs - FLastWriteMs < FIntervalMs) return false;
-  return Flush(nowMs);
+  return Rewrite();
 }
 
-bool TRunJournalWriter::Flush(qint64 nowMs) {
-  if (!bPending) return false;
-  bPending = false;
-  FLastWriteMs = nowMs;
-  bWritten = true;
-  ++FWrites;
-  return WriteRunJournal(FPath, FState);
+bool TRunJournalWriter::Rewrite() {
+  Close();
+  const QByteArray text = RunJournalText(FState);
+  if (!ReplaceFileContents(FPath, text)) return false;
+  ++FRewrites;
+  FListBytes = text.size();
+  FAppendedBytes = 0;
+  FFd = ::open(QFile::encodeName(FPath).constData(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+  return FFd >= 0;
+}
+
+bool TRunJournalWriter::Append(const QByteArray& line) {
+  // A list written anew costs its length; so it is written when the appended lines have
+  // grown as long as it, which keeps the cost per job constant on average.
+  if (FFd < 0 || FAppendedBytes + line.size() > std::max<qint64>(FListBytes, 64 * 1024)) return Rewrite();
+  // One write call: a kill leaves the line whole or absent (a cut one has no line break).
+  qsizetype done = 0;
+  while (done < line.size()) {
+    const ssize_t n = ::write(FFd, line.constData() + done, static_cast<size_t>(line.size() - done));
+    if (n < 0 && errno == EINTR) continue;
+    // A short write left part of a line: the whole state goes out again after it.
+    if (n <= 0) return Rewrite();
+    done += n;
+  }
+  FAppendedBytes += line.size();
+  return true;
+}
+
+bool TRunJournalWriter::SetRunning(int row, const QString& partFile) {
+  if (row < 0 || row >= FState.Rows.size()) return false;
+  TJournalRow& r = FState.Rows[row];
+  r.State = jrsRunning;
+  r.PartFile = partFile;
+  return Append(RunJournalRunningLine(row, partFile));
+}
+
+bool TRunJournalWriter::SetFinished(int row, TJournalRowState state, int statusInt, const QString& status) {
+  if (row < 0 || row >= FState.Rows.size() || state == jrsRunning) return false;
+  TJournalRow& r = FState.Rows[row];
+  r.State = state;
+  r.StatusInt = statusInt;
+  r.Status = status;
+  r.PartFile.clear();
+  return Append(RunJournalFinishedLine(row, state, statusInt, status));
 }
 
 void TRunJournalWriter::Finish() {
-  bPending = false;
+  Close();
+  FState = TRunJournal();
   QFile::remove(FPath);
 }
 

@@ -3,16 +3,22 @@
 // in a small file in the settings folder, so that after a crash, a kill or a power loss the
 // next start can give the list back and say which files were done. A clean end removes it.
 //
-// The text form (UTF-8, one record a line, unknown lines ignored):
+// The text form (UTF-8, one record a line, unknown lines ignored): the list as the run began,
+// then one short line for each job that starts or ends, appended at once, so the file always
+// knows the last job that changed (the list is written again, whole, when the appended lines
+// outgrow it):
 //
 //   [SonarvoRunJournal]
-//   Version=1
-//   PartFile=/out/.song.part.mp3          <- the running job's temporary output, if any
-//   Row=1<TAB>running<TAB>0<TAB>0<TAB><status><TAB><base folder><TAB><path>
+//   Version=2
+//   Row=1<TAB>waiting<TAB>0<TAB>0<TAB><status><TAB><base folder><TAB><path>[<TAB><temporary output>]
+//   Running=<row><TAB><temporary output>
+//   Finished=<row><TAB>done<TAB><status number><TAB><status>
 //
 // A row: checked (0/1), state, the status column's number, the chapter number (0: a file
-// row), the status text, the folder the file was added with and the file, the last three
-// percent-encoded (a file name may hold tabs and line breaks).
+// row), the status text, the folder the file was added with, the file and, for a running row,
+// the temporary output its job writes; the texts percent-encoded (a file name may hold tabs
+// and line breaks). Rows are numbered from 0 in the order of the Row lines. An appended line
+// without its line break was cut short by the program's end and is not read.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -33,13 +39,13 @@ struct TJournalRow {
   TJournalRowState State = jrsWaiting;
   int StatusInt = 0;
   QString Status;
-  QString BaseDir;  // the folder the file was added with; empty for a file added by itself
+  QString BaseDir;   // the folder the file was added with; empty for a file added by itself
+  QString PartFile;  // a running row's temporary output; empty otherwise
   bool operator==(const TJournalRow&) const = default;
 };
 
 struct TRunJournal {
   QList<TJournalRow> Rows;
-  QString PartFile;  // the temporary output the running job writes; empty between jobs
   bool operator==(const TRunJournal&) const = default;
 };
 
@@ -52,8 +58,11 @@ constexpr qint64 MAX_RUN_JOURNAL_SIZE = 256LL * 1024 * 1024;
 constexpr int MAX_RUN_JOURNAL_ROWS = 2000000;
 
 QByteArray RunJournalText(const TRunJournal& journal);
-// False when the bytes carry no journal header (or are too large); rows that cannot be read
-// are left out, the rest is kept.
+// The appended lines for a job's start and end.
+QByteArray RunJournalRunningLine(int row, const QString& partFile);
+QByteArray RunJournalFinishedLine(int row, TJournalRowState state, int statusInt, const QString& status);
+// False when the bytes carry no journal header (or are too large); rows and lines that cannot
+// be read are left out, the rest is kept.
 bool ParseRunJournal(const QByteArray& bytes, TRunJournal& journal);
 
 // Replaces the file atomically. False, with errorText, when it cannot be written.
@@ -61,38 +70,49 @@ bool WriteRunJournal(const QString& path, const TRunJournal& journal, QString* e
 // False when there is no journal there (no file, not a regular file, unreadable, no header).
 bool ReadRunJournal(const QString& path, TRunJournal& journal);
 
-// The rows as the list gets them back: converted ones unchecked with their status, the one
-// that was running checked again with its status cleared, the others as they were.
+// The rows as the list gets them back: converted ones unchecked with their status, the ones
+// that were running checked again with the status they had before the run, the others as
+// they were.
 QList<TJournalRow> RestoredRows(const TRunJournal& journal);
 
 // Whether a file name has the form of a temporary output (".song.part.mp3", ".song.2.part.mp3").
 bool IsTempOutputFileName(const QString& path);
-// Removes the journal's PartFile when it is a regular file (not a link) with a temporary
-// output's name; nothing else is touched, whatever the journal says. True when removed.
-bool RemoveStalePartFile(const TRunJournal& journal);
+// Removes the temporary outputs of the journal's running rows, each only when it is a regular
+// file (not a link) with a temporary output's name; nothing else is touched, whatever the
+// journal says. Returns how many were removed.
+int RemoveStalePartFiles(const TRunJournal& journal);
 
-// Writes the journal at most once per interval: Update keeps the newest state and writes it
-// when the interval has passed; Flush writes a kept state now. Finish removes the file.
+// Keeps the journal file of one run: Start writes the whole list, each job's start and end is
+// appended at once (a few bytes, however long the list), and the list is written anew when the
+// appended lines outgrow it. Finish removes the file.
 class TRunJournalWriter {
  public:
-  explicit TRunJournalWriter(QString path, qint64 intervalMs = 1000)
-      : FPath(std::move(path)), FIntervalMs(intervalMs) {}
-  // nowMs: a monotonic clock. True when the state was written now.
-  bool Update(const TRunJournal& journal, qint64 nowMs);
-  bool HasPending() const { return bPending; }
-  bool Flush(qint64 nowMs);
+  explicit TRunJournalWriter(QString path) : FPath(std::move(path)) {}
+  ~TRunJournalWriter();
+  TRunJournalWriter(const TRunJournalWriter&) = delete;
+  TRunJournalWriter& operator=(const TRunJournalWriter&) = delete;
+
+  bool Start(const TRunJournal& journal);
+  // Rows out of range are ignored. False when the file could not be written.
+  bool SetRunning(int row, const QString& partFile);
+  bool SetFinished(int row, TJournalRowState state, int statusInt, const QString& status);
   void Finish();
+
+  const TRunJournal& State() const { return FState; }
   const QString& Path() const { return FPath; }
-  int Writes() const { return FWrites; }
+  int Rewrites() const { return FRewrites; }
 
  private:
+  bool Append(const QByteArray& line);
+  bool Rewrite();
+  void Close();
+
   QString FPath;
-  qint64 FIntervalMs;
-  qint64 FLastWriteMs = 0;
-  bool bWritten = false;
-  bool bPending = false;
-  int FWrites = 0;
   TRunJournal FState;
+  int FFd = -1;
+  qint64 FListBytes = 0;
+  qint64 FAppendedBytes = 0;
+  int FRewrites = 0;
 };
 
 }  // namespace sonarvo

@@ -3,25 +3,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTimer>
 
 #include "filelist/file_list_model.h"
 
 namespace sonarvo {
 
 TRunJournalKeeper::TRunJournalKeeper(QString journalPath, TFileListModel& list, QObject* parent)
-    : QObject(parent), FList(list), FWriter(std::move(journalPath)) {
-  FClock.start();
-  // A state kept back by the once-a-second rule goes out when the second is over.
-  tmFlush = new QTimer(this);
-  tmFlush->setInterval(1000);
-  connect(tmFlush, &QTimer::timeout, this, [this] {
-    if (bRunning && FWriter.HasPending()) FWriter.Flush(FClock.elapsed());
-  });
-}
+    : QObject(parent), FList(list), FWriter(std::move(journalPath)) {}
 
 void TRunJournalKeeper::RunStarted() {
-  FJournal = TRunJournal();
+  TRunJournal journal;
+  journal.Rows.reserve(FList.RowCount());
   for (int r = 0; r < FList.RowCount(); ++r) {
     TJournalRow j;
     j.FileName = FList.GetNgFullFileName(r);
@@ -30,46 +22,35 @@ void TRunJournalKeeper::RunStarted() {
     j.StatusInt = FList.Value(r, colStatusInt).toInt();
     j.Status = FList.Value(r, colStatus).toString();
     j.BaseDir = FList.GetNgBaseDirectory(r);
-    FJournal.Rows << j;
+    journal.Rows << j;
   }
-  bRunning = true;
   QDir().mkpath(QFileInfo(FWriter.Path()).absolutePath());
-  Changed();
-  tmFlush->start();
+  bRunning = true;
+  FWriter.Start(journal);
 }
 
 void TRunJournalKeeper::JobOutputReserved(int row, const QString& tempPath) {
-  if (!bRunning || row < 0 || row >= FJournal.Rows.size()) return;
-  for (TJournalRow& j : FJournal.Rows)
-    if (j.State == jrsRunning) j.State = jrsWaiting;
-  FJournal.Rows[row].State = jrsRunning;
-  FJournal.PartFile = tempPath;
-  Changed();
+  if (IsRunning()) FWriter.SetRunning(row, tempPath);
 }
 
 void TRunJournalKeeper::JobFinished(const TJobReport& report) {
-  if (!bRunning || report.Row < 0 || report.Row >= FJournal.Rows.size()) return;
-  TJournalRow& j = FJournal.Rows[report.Row];
+  if (!IsRunning()) return;
   // An aborted job is converted again; a skipped one stays as the list shows it.
-  j.State = report.bAborted ? jrsWaiting : report.bFailed ? jrsFailed : jrsDone;
-  j.Status = report.Status;
-  j.StatusInt = FList.IsValidRowIndex(report.Row) ? FList.Value(report.Row, colStatusInt).toInt() : 0;
-  FJournal.PartFile.clear();
-  Changed();
+  const TJournalRowState state = report.bAborted ? jrsWaiting : report.bFailed ? jrsFailed : jrsDone;
+  const int statusInt = FList.IsValidRowIndex(report.Row) ? FList.Value(report.Row, colStatusInt).toInt() : 0;
+  FWriter.SetFinished(report.Row, state, statusInt, report.Status);
 }
 
 void TRunJournalKeeper::RunEnded() {
+  // A script-saving run keeps no journal; one left by an earlier run stays to be offered.
   if (!bRunning) return;
   bRunning = false;
-  tmFlush->stop();
   FWriter.Finish();
 }
 
-void TRunJournalKeeper::Changed() { FWriter.Update(FJournal, FClock.elapsed()); }
-
 bool TRunJournalKeeper::HasLeftJournal() const {
   TRunJournal j;
-  return !bRunning && ReadRunJournal(FWriter.Path(), j);
+  return !IsRunning() && ReadRunJournal(FWriter.Path(), j);
 }
 
 QList<TJournalRow> TRunJournalKeeper::TakeLeftJournal(bool bRestore) {
@@ -77,7 +58,7 @@ QList<TJournalRow> TRunJournalKeeper::TakeLeftJournal(bool bRestore) {
   const bool bRead = ReadRunJournal(FWriter.Path(), j);
   QFile::remove(FWriter.Path());
   if (!bRead || !bRestore) return {};
-  RemoveStalePartFile(j);
+  RemoveStalePartFiles(j);
   return RestoredRows(j);
 }
 

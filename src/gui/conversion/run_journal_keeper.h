@@ -1,15 +1,12 @@
 #pragma once
 // The desktop program's side of the run journal: follows a run (its start, each job's
-// temporary output and end, its end) and keeps the journal file up to date, at most once a
-// second; at the next start it hands back the list a run left behind. The main window owns
+// temporary output and end, its end) and keeps the journal file up to date as each job starts
+// and ends; at the next start it hands back the list a run left behind. The main window owns
 // one and feeds it from the run's view.
-#include <QElapsedTimer>
 #include <QObject>
 
 #include "conversion/run_journal.h"
 #include "conversion/run_view.h"
-
-class QTimer;
 
 namespace sonarvo {
 
@@ -30,8 +27,8 @@ class TRunJournalKeeper : public QObject {
 
   // A journal left behind by a run that did not end.
   bool HasLeftJournal() const;
-  // Reads it and removes it. With bRestore the stale temporary output it names is removed too
-  // and the rows to put back are returned (RestoredRows).
+  // Reads it and removes it. With bRestore the stale temporary outputs it names are removed
+  // too and the rows to put back are returned (RestoredRows).
   QList<TJournalRow> TakeLeftJournal(bool bRestore);
   // Gives a list row the checked state and status of its journal row.
   static void ApplyRow(TFileListModel& list, int row, const TJournalRow& j);
@@ -39,13 +36,8 @@ class TRunJournalKeeper : public QObject {
   const QString& JournalPath() const { return FWriter.Path(); }
 
  private:
-  void Changed();
-
   TFileListModel& FList;
   TRunJournalWriter FWriter;
-  TRunJournal FJournal;
-  QElapsedTimer FClock;
-  QTimer* tmFlush = nullptr;
   bool bRunning = false;
 };
 

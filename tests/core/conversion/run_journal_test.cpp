@@ -15,10 +15,10 @@ namespace {
 
 TRunJournal Sample() {
   TRunJournal j;
-  j.PartFile = QStringLiteral("/out/dir with blanks/.a\tb.part.mp3");
   j.Rows = {
       {QStringLiteral("/in/a.wav"), 0, false, jrsDone, 3, QStringLiteral("OK")},
-      {QStringLiteral("/in/b\tc\nd%41.wav"), 0, true, jrsRunning, 1, QStringLiteral("Converting...")},
+      {QStringLiteral("/in/b\tc\nd%41.wav"), 0, true, jrsRunning, 1, QStringLiteral("Converting..."), QString(),
+       QStringLiteral("/out/dir with blanks/.a\tb.part.mp3")},
       {QStringLiteral("/in/books/book.m4b"), 2, true, jrsWaiting, 0, QString(), QStringLiteral("/in")},
       {QStringLiteral("/in/zółć €.flac"), 0, true, jrsFailed, 4, QStringLiteral("Error\n#2")},
   };
@@ -31,7 +31,7 @@ TEST(RunJournal, TextRoundTripsAnyFileName) {
   ASSERT_TRUE(ParseRunJournal(RunJournalText(j), back));
   EXPECT_EQ(back, j);
   // One record a line, whatever the names hold.
-  EXPECT_EQ(RunJournalText(j).count('\n'), 3 + j.Rows.size());
+  EXPECT_EQ(RunJournalText(j).count('\n'), 2 + j.Rows.size());
 
   QTemporaryDir tmp;
   const QString path = RunJournalPath(tmp.path());
@@ -61,9 +61,10 @@ TEST(RunJournal, HostileFilesGiveWhatCanBeReadAndNothingElse) {
       {"unknown state", "[SonarvoRunJournal]\nRow=1\texploded\t0\t0\t\t\t/in/a.wav\n" + good, true, 1, ""},
       {"bad numbers", "[SonarvoRunJournal]\nRow=2\twaiting\t0\t0\t\t\t/a\nRow=1\tdone\tx\t0\t\t\t/b\nRow=1\tdone\t0\t-3\t\t\t/c\n" + good, true, 1, ""},
       {"zero byte in a name", "[SonarvoRunJournal]\nRow=1\twaiting\t0\t0\t\t\t/in/a%00b\n" + good, true, 1, ""},
-      {"relative part file", "[SonarvoRunJournal]\nPartFile=.a.part.mp3\n" + good, true, 1, ""},
+      {"relative part file", "[SonarvoRunJournal]\nRow=1\trunning\t0\t0\t\t\t/in/b.wav\t.a.part.mp3\n" + good, true, 1, ""},
+      {"part file of a row not running", "[SonarvoRunJournal]\nRow=1\twaiting\t0\t0\t\t\t/in/b.wav\t/o/.a.part.mp3\n" + good, true, 1, ""},
       {"unknown lines", "[SonarvoRunJournal]\nVersion=99\nFuture=1\n\xff\xfe\n" + good, true, 1, ""},
-      {"no final line break", "[SonarvoRunJournal]\nPartFile=/o/.a.part.mp3\nRow=1\twaiting\t0\t0\t\t\t/in/a.wav", true, 1,
+      {"no final line break", "[SonarvoRunJournal]\nRow=1\trunning\t0\t0\t\t\t/in/a.wav\t/o/.a.part.mp3", true, 1,
        "/o/.a.part.mp3"},
   };
   for (const TCase& c : cases) {
@@ -71,17 +72,45 @@ TEST(RunJournal, HostileFilesGiveWhatCanBeReadAndNothingElse) {
     TRunJournal j;
     EXPECT_EQ(ParseRunJournal(c.text, j), c.bJournal);
     EXPECT_EQ(j.Rows.size(), c.rows);
-    EXPECT_EQ(j.PartFile, QString::fromUtf8(c.part));
+    EXPECT_EQ(j.Rows.isEmpty() ? QString() : j.Rows[0].PartFile, QString::fromUtf8(c.part));
   }
 
-  // Two rows claiming to run: only the first keeps that state.
-  TRunJournal j;
-  ASSERT_TRUE(ParseRunJournal("[SonarvoRunJournal]\nRow=1\trunning\t0\t0\t\t\t/a\nRow=1\trunning\t0\t0\t\t\t/b\n", j));
-  ASSERT_EQ(j.Rows.size(), 2);
-  EXPECT_EQ(j.Rows[0].State, jrsRunning);
-  EXPECT_EQ(j.Rows[1].State, jrsWaiting);
+  // Appended lines: applied in order to the rows before them; a line cut short by a kill, one
+  // naming a row that is not there and one that cannot be read change nothing.
+  const QByteArray list = "[SonarvoRunJournal]\nRow=1\twaiting\t0\t0\t\t\t/a\nRow=1\twaiting\t0\t0\t\t\t/b\n";
+  const struct {
+    const char* name;
+    QByteArray events;
+    TJournalRowState a, b;
+    const char* partB;
+  } events[] = {
+      {"none", "", jrsWaiting, jrsWaiting, ""},
+      {"one done, one running",
+       RunJournalRunningLine(0, "/o/.a.part.mp3") + RunJournalFinishedLine(0, jrsDone, 3, "OK") +
+           RunJournalRunningLine(1, "/o/.b.part.mp3"),
+       jrsDone, jrsRunning, "/o/.b.part.mp3"},
+      {"two running at once", RunJournalRunningLine(0, "/o/.a.part.mp3") + RunJournalRunningLine(1, "/o/.b.part.mp3"),
+       jrsRunning, jrsRunning, "/o/.b.part.mp3"},
+      {"cut short", RunJournalFinishedLine(0, jrsFailed, 4, "E") + RunJournalRunningLine(1, "/o/.b.part.mp3").chopped(1),
+       jrsFailed, jrsWaiting, ""},
+      {"cut short in its name", RunJournalRunningLine(1, "/o/.b.part.mp3").chopped(4), jrsWaiting, jrsWaiting, ""},
+      {"bad lines",
+       "Running=2\t/o/.c.part.mp3\nRunning=-1\t/o/.c.part.mp3\nRunning=1\trel.part.mp3\nFinished=1\trunning\t0\t\n"
+       "Finished=0\tdone\tx\tOK\nFinished=0\tdone\t1\n",
+       jrsWaiting, jrsWaiting, ""},
+  };
+  for (const auto& c : events) {
+    SCOPED_TRACE(c.name);
+    TRunJournal j;
+    ASSERT_TRUE(ParseRunJournal(list + c.events, j));
+    ASSERT_EQ(j.Rows.size(), 2);
+    EXPECT_EQ(j.Rows[0].State, c.a);
+    EXPECT_EQ(j.Rows[1].State, c.b);
+    EXPECT_EQ(j.Rows[1].PartFile, QString::fromUtf8(c.partB));
+  }
 
   // A directory, a FIFO or a missing file in the journal's place is no journal.
+  TRunJournal j;
   QTemporaryDir tmp;
   EXPECT_FALSE(ReadRunJournal(tmp.path(), j));
   EXPECT_FALSE(ReadRunJournal(tmp.path() + "/missing", j));
@@ -96,8 +125,9 @@ TEST(RunJournal, RestoredRowsUncheckTheDoneAndCheckTheRunningOne) {
   EXPECT_FALSE(rows[0].bChecked);
   EXPECT_EQ(rows[0].Status, QStringLiteral("OK"));
   EXPECT_TRUE(rows[1].bChecked);
-  EXPECT_TRUE(rows[1].Status.isEmpty());
+  EXPECT_EQ(rows[1].Status, QStringLiteral("Converting..."));
   EXPECT_EQ(rows[1].State, jrsWaiting);
+  EXPECT_TRUE(rows[1].PartFile.isEmpty());
   EXPECT_TRUE(rows[2].bChecked);
   EXPECT_EQ(rows[3].Status, QStringLiteral("Error\n#2"));
 }
@@ -130,9 +160,15 @@ TEST(RunJournal, OnlyTheNamedTemporaryOutputIsRemoved) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.partFile.toStdString());
     TRunJournal j;
-    j.PartFile = c.partFile;
-    EXPECT_EQ(RemoveStalePartFile(j), c.bRemoved);
+    j.Rows = {{QStringLiteral("/in/a.wav"), 0, true, jrsRunning, 0, QString(), QString(), c.partFile}};
+    EXPECT_EQ(RemoveStalePartFiles(j), c.bRemoved ? 1 : 0);
   }
+  // Only running rows name a temporary output to remove.
+  ASSERT_TRUE(test::WriteFile(part, "x"));
+  TRunJournal done;
+  done.Rows = {{QStringLiteral("/in/a.wav"), 0, true, jrsDone, 0, QString(), QString(), part}};
+  EXPECT_EQ(RemoveStalePartFiles(done), 0);
+  EXPECT_TRUE(QFile::remove(part));
   EXPECT_FALSE(QFile::exists(part));
   for (const QString& f : {other, final, link, subdir}) EXPECT_TRUE(QFileInfo::exists(f)) << f.toStdString();
 
@@ -140,22 +176,30 @@ TEST(RunJournal, OnlyTheNamedTemporaryOutputIsRemoved) {
   for (const char* name : {"a.part.mp3", ".a.mp3", ".part.mp3x/y", "a.mp3", ".a.parts.mp3"}) EXPECT_FALSE(IsTempOutputFileName(name)) << name;
 }
 
-TEST(RunJournal, WriterWritesAtMostOnceASecondAndFinishRemovesTheFile) {
+// Every job's start and end is on the disk as soon as it happens, and reads back as the
+// writer's own state, however many jobs; a long run's appended lines do not grow without end.
+TEST(RunJournal, WriterKeepsEveryJobAtOnceAndFinishRemovesTheFile) {
   QTemporaryDir tmp;
-  TRunJournalWriter w(RunJournalPath(tmp.path()), 1000);
-  TRunJournal j = Sample();
-  EXPECT_TRUE(w.Update(j, 10000));
-  for (int t = 10100; t < 11000; t += 100) {
-    j.Rows[2].Status = QString::number(t);
-    EXPECT_FALSE(w.Update(j, t));
-  }
-  EXPECT_EQ(w.Writes(), 1);
-  EXPECT_TRUE(w.HasPending());
-  EXPECT_TRUE(w.Update(j, 11000));
-  EXPECT_FALSE(w.HasPending());
+  TRunJournalWriter w(RunJournalPath(tmp.path()));
+  TRunJournal j;
+  for (int i = 0; i < 300; ++i) j.Rows << TJournalRow{QStringLiteral("/in/%1.wav").arg(i)};
+  ASSERT_TRUE(w.Start(j));
   TRunJournal back;
-  ASSERT_TRUE(ReadRunJournal(w.Path(), back));
-  EXPECT_EQ(back, j);
+  for (int i = 0; i < 300; ++i) {
+    ASSERT_TRUE(w.SetRunning(i, QStringLiteral("/out/.%1.part.mp3").arg(i)));
+    ASSERT_TRUE(ReadRunJournal(w.Path(), back));
+    ASSERT_EQ(back, w.State()) << i;
+    ASSERT_TRUE(w.SetFinished(i, i % 7 ? jrsDone : jrsFailed, i % 5, QStringLiteral("status\t%1").arg(i)));
+    ASSERT_TRUE(ReadRunJournal(w.Path(), back));
+    ASSERT_EQ(back, w.State()) << i;
+  }
+  EXPECT_EQ(back.Rows[299].State, jrsDone);
+  EXPECT_TRUE(back.Rows[299].PartFile.isEmpty());
+  EXPECT_EQ(back.Rows[7].State, jrsFailed);
+  // 600 lines of ~40 bytes against a 64 KiB allowance: written whole once more at most.
+  EXPECT_LE(w.Rewrites(), 2);
+  EXPECT_LE(QFileInfo(w.Path()).size(), RunJournalText(w.State()).size() + 64 * 1024 + 100);
+  EXPECT_FALSE(w.SetRunning(300, QStringLiteral("/out/.x.part.mp3")));
   w.Finish();
   EXPECT_FALSE(QFile::exists(w.Path()));
 }
