@@ -121,7 +121,7 @@ void TConversionRun::ShowRunningJobs(const QList<TRunJob*>& jobs, bool bNow) {
   // The single-job lines show the whole run.
   if (p.Percent > 0) ShowPercent(p.Percent);
   const auto clock = [](int64_t ms) {
-    return MsToTimeStr(static_cast<int32_t>(std::clamp<int64_t>(ms, 0, INT32_MAX)), true);
+    return MsToTimeStr(std::max<int64_t>(ms, 0), true);
   };
   FView.SetProgressDetails(clock(p.DoneMs) + QStringLiteral(" / ") + clock(p.TotalMs), QString(), QString(),
                            p.Speed > 0 ? QString::number(p.Speed, 'f', 1) + QLatin1Char('x') : QString());

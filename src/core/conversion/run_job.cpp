@@ -34,7 +34,7 @@ void WriteFileTimes(const QString& path, const TFileTimes& t) {
 QString JobTimeText(const QString& time, int64_t durationSec) {
   if (time.isEmpty()) return QString();
   return time + QStringLiteral(" / ") +
-         MsToTimeStr(static_cast<int32_t>(std::clamp<int64_t>(durationSec * 1000, 0, INT32_MAX)), true);
+         MsToTimeStr(std::max<int64_t>(durationSec, 0) * 1000, true);
 }
 
 TConversionRun::TNameOutcome TConversionRun::NameJob(TRunJob& job, TRunContext& ctx, const QSet<QString>* reserved,

@@ -176,13 +176,13 @@ QString TFileListModel::CellText(int row, int column) const {
     case crDuration:
       if (!ReadDouble(v, d)) return v.toString();
       if (d <= 0) return QString();
-      return MsToTimeStr(static_cast<int32_t>(std::min<int64_t>(RoundHalfEven(d), INT32_MAX)), true);
+      return MsToTimeStr(RoundHalfEven(d), true);
     case crYes:
       if (!ReadInt64(v, n)) return v.toString();
       return n > 0 ? FYesText : QString();
     case crChapterTime:
       if (!ReadInt64(v, n)) return v.toString();
-      return n >= 0 ? MsToTimeStr(static_cast<int32_t>(std::min<int64_t>(n, INT32_MAX)), true) : QString();
+      return n >= 0 ? MsToTimeStr(n, true) : QString();
   }
   return QString();
 }
@@ -260,7 +260,7 @@ void TFileListModel::CalcFooter() {
     }
     if (size > 0) FFooter[colSize] = FileSizeToStr(RoundHalfEven(size));
     if (duration > 0)
-      FFooter[colDuration] = MsToTimeStr(static_cast<int32_t>(std::min<int64_t>(RoundHalfEven(duration), INT32_MAX)), true);
+      FFooter[colDuration] = MsToTimeStr(RoundHalfEven(duration), true);
     if (streamSize > 0) FFooter[colAudioStreamSize] = FileSizeToStr(RoundHalfEven(streamSize));
     if (bitrateCount > 0 && bitrateSum > 0) {
       QLocale loc;

@@ -25,7 +25,7 @@ QString FileSizeToStr(int64_t size) {
   return neg ? QLatin1Char('-') + s : s;
 }
 
-QString MsToTimeStr(int32_t ms, bool bShort) {
+QString MsToTimeStr(int64_t ms, bool bShort) {
   if (ms <= 0) return bShort ? QStringLiteral("00:00:00") : QStringLiteral("00:00:00.000");
   int64_t total = ms;
   if (bShort) total = (total + 500) / 1000 * 1000;  // a rounded-up 59.5 s carries into the minute

@@ -120,7 +120,7 @@ inline int StoredVideoStreams(const TVideoFileInfo& vfi) {
 // " 5 bytes", "1.50 KB", "-2.00 KB", "3.25 MB", "1.00 GB"; always "." as decimal mark.
 QString FileSizeToStr(int64_t size);
 // "hh:mm:ss" (bShort, rounded to the nearest second) or "hh:mm:ss.zzz".
-QString MsToTimeStr(int32_t ms, bool bShort);
+QString MsToTimeStr(int64_t ms, bool bShort);
 // Decimal text with sep before every group of three digits from the right.
 QString IntToStrEx(int64_t value, QChar sep = QLatin1Char(' '));
 

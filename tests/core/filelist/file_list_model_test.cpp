@@ -161,6 +161,12 @@ TEST(FileListModel, FooterSumsCheckedRowsOnly) {
   m.ClearFileList();
   m.CalcFooter();
   EXPECT_EQ(m.Footer(colNo), "");
+
+  // Thirty-hour files: each row and a total far past 596 hours (32 bits of milliseconds).
+  for (int i = 0; i < 30; ++i) m.SetValue(AddFileRow(m, "/d", QStringLiteral("%1.wav").arg(i), true), colDuration, 108000000.0);
+  m.CalcFooter();
+  EXPECT_EQ(m.data(m.index(0, colDuration)).toString(), "30:00:00");
+  EXPECT_EQ(m.Footer(colDuration), "900:00:00");
 }
 
 TEST(FileListModel, SortsByColumnKindAndKeepsNumbers) {

@@ -58,7 +58,7 @@ TEST(TextForms, FileSizeToStr) {
 
 TEST(TextForms, MsToTimeStr) {
   const struct {
-    int32_t ms;
+    int64_t ms;
     const char* shortForm;
     const char* longForm;
   } cases[] = {
@@ -73,6 +73,10 @@ TEST(TextForms, MsToTimeStr) {
       {3599999, "01:00:00", "00:59:59.999"},
       {360000000, "100:00:00", "100:00:00.000"},
       {INT32_MAX, "596:31:24", "596:31:23.647"},
+      {108000000, "30:00:00", "30:00:00.000"},
+      // Totals of long lists go past what 32 bits hold.
+      {int64_t{INT32_MAX} + 1000, "596:31:25", "596:31:24.647"},
+      {int64_t{3600000} * 100000, "100000:00:00", "100000:00:00.000"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(MsToTimeStr(c.ms, true), QString::fromLatin1(c.shortForm)) << c.ms;
