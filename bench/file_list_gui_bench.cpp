@@ -6,11 +6,16 @@
 //                                    analysis, the grid visible and repainted); files per second
 //   bench_file_list_gui scroll N     N rows in the shown window, then page by page to the end:
 //                                    the paint time per screen (mean, 95th percentile, max)
+//   bench_file_list_gui gaps DIR [none|quick]
+//                                    "Add folder..." of the shown window on DIR with a 5 ms
+//                                    timer beside it: the time, the peak memory and the longest
+//                                    gap between two ticks of the window's event loop
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -45,7 +50,8 @@ class TBenchDialogs final : public IPlatformDialogs {
 };
 
 // A portable layout of the program with quick analysis.
-std::unique_ptr<TAppWindows> StartWindow(const QTemporaryDir& dir, TBenchDialogs& dialogs) {
+std::unique_ptr<TAppWindows> StartWindow(const QTemporaryDir& dir, TBenchDialogs& dialogs,
+                                         const char* analysis = "Quick") {
   const QString bin = QCoreApplication::applicationDirPath();
   for (const char* sub : {"lang", "styles", "profiles", "data"}) {
     QDir().mkpath(dir.filePath(QLatin1String(sub)));
@@ -54,7 +60,8 @@ std::unique_ptr<TAppWindows> StartWindow(const QTemporaryDir& dir, TBenchDialogs
                   dir.filePath(QLatin1String(sub) + QLatin1Char('/') + f));
   }
   QFile ini(dir.filePath(QStringLiteral("Sonarvo.ini")));
-  if (ini.open(QIODevice::WriteOnly)) ini.write("[MAIN]\nFileAnalysis=Quick\nWidth=1180\nHeight=760\n");
+  if (ini.open(QIODevice::WriteOnly))
+    ini.write(QByteArray("[MAIN]\nFileAnalysis=") + analysis + "\nWidth=1180\nHeight=760\n");
   ini.close();
   TStartupOptions options;
   options.ExeDir = dir.path();
@@ -107,7 +114,7 @@ void FillRows(TFileListModel& list, int n) {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   if (argc < 3) {
-    std::fprintf(stderr, "usage: bench_file_list_gui core DIR | window DIR | scroll N\n");
+    std::fprintf(stderr, "usage: bench_file_list_gui core DIR | window DIR | scroll N | gaps DIR [none|quick]\n");
     return 2;
   }
   const QString mode = QString::fromLocal8Bit(argv[1]);
@@ -129,7 +136,8 @@ int main(int argc, char** argv) {
   QTemporaryDir dir;
   TBenchDialogs dialogs;
   dialogs.Folder = arg;
-  auto windows = StartWindow(dir, dialogs);
+  const bool bNoAnalysis = argc > 3 && QLatin1String(argv[3]) == QLatin1String("none");
+  auto windows = StartWindow(dir, dialogs, bNoAnalysis ? "None" : "Quick");
   TFormMain* main = windows->FormMain();
   if (mode == QLatin1String("window")) {
     const double cpu0 = CpuSeconds();
@@ -137,6 +145,42 @@ int main(int argc, char** argv) {
     main->Actions().actAddFolder->trigger();
     QApplication::processEvents();  // the last rows painted
     return Report("window Add folder", main->FileList().RowCount(), t.nsecsElapsed(), CpuSeconds() - cpu0);
+  }
+  if (mode == QLatin1String("gaps")) {
+    // The longest time the window went without its events while the rows came in.
+    QElapsedTimer tick;
+    qint64 longestNs = 0;
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(5);
+    QStringList longGaps;  // where the gaps over 100 ms were: seconds into the add, rows by then
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+      if (tick.nsecsElapsed() > 100000000 && longGaps.size() < 20)
+        longGaps << QStringLiteral("%1 ms at %2 s (%3 rows)")
+                        .arg(tick.nsecsElapsed() / 1000000)
+                        .arg(static_cast<double>(t.nsecsElapsed()) / 1e9, 0, 'f', 2)
+                        .arg(main->FileList().RowCount());
+      longestNs = std::max(longestNs, tick.nsecsElapsed());
+      tick.restart();
+      ++ticks;
+    });
+    const double cpu0 = CpuSeconds();
+    t.start();
+    tick.start();
+    timer.start();
+    main->Actions().actAddFolder->trigger();
+    longestNs = std::max(longestNs, tick.nsecsElapsed());
+    timer.stop();
+    QApplication::processEvents();
+    const qint64 ns = t.nsecsElapsed();
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    std::printf("window Add folder: %lld rows in %.2f s (%.2f s CPU), peak memory %.1f MiB, longest event-loop gap "
+                "%.1f ms over %d ticks\n",
+                static_cast<long long>(main->FileList().RowCount()), static_cast<double>(ns) / 1e9, CpuSeconds() - cpu0,
+                static_cast<double>(u.ru_maxrss) / 1024.0, static_cast<double>(longestNs) / 1e6, ticks);
+    for (const QString& g : longGaps) std::printf("  gap %s\n", qPrintable(g));
+    return main->FileList().RowCount() > 0 ? 0 : 1;
   }
   const int n = arg.toInt();
   FillRows(main->FileList(), n);

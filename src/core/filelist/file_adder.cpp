@@ -3,12 +3,14 @@
 #include <dirent.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QSet>
 #include <QStringDecoder>
 #include <algorithm>
+#include <vector>
 
 #include "config/ini_file.h"
 #include "filelist/file_icons.h"
@@ -23,6 +25,7 @@ namespace {
 
 constexpr int kMaxFolderDepth = 20;
 constexpr int kScanEventsEvery = 30;
+constexpr int kScanFilesEventsEvery = 256;
 constexpr int kAddBatch = 10;
 
 QString Upper(const QString& s) { return s.toUpper(); }
@@ -324,10 +327,24 @@ QStringList TFileAdder::ScanFolder(const QString& dir) {
   std::stable_sort(dirs.begin(), dirs.end(), CaseInsensitiveLess);
   QStringList files;
   for (const QString& d : dirs) {
-    QStringList names = QDir(d).entryList(QDir::Files | QDir::Hidden | QDir::System) + UndecodableNames(d);
-    // Listed by name, as a file manager shows them: the raw directory order on Linux is arbitrary.
-    std::stable_sort(names.begin(), names.end(), CaseInsensitiveLess);
-    for (const QString& n : names) files << d + QLatin1Char('/') + n;
+    if (bStopAdding) break;
+    // Entry by entry, with the window's events between them: one folder may hold a hundred
+    // thousand files.
+    QStringList names;
+    QDirIterator it(d, QDir::Files | QDir::Hidden | QDir::System);
+    while (it.hasNext() && !bStopAdding) {
+      names << it.nextFileInfo().fileName();
+      if (++examined % kScanFilesEventsEvery == 0) Pending();
+    }
+    names += UndecodableNames(d);
+    // Listed by name, as a file manager shows them: the raw directory order on Linux is
+    // arbitrary. Each name is folded once, not at every comparison.
+    std::vector<std::pair<QString, QString>> keyed;
+    keyed.reserve(static_cast<size_t>(names.size()));
+    for (QString& n : names) keyed.emplace_back(n.toCaseFolded(), std::move(n));
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    files.reserve(files.size() + static_cast<qsizetype>(keyed.size()));
+    for (const auto& k : keyed) files << d + QLatin1Char('/') + k.second;
   }
   return files;
 }
@@ -336,9 +353,9 @@ QStringList TFileAdder::ScanFolder(const QString& dir) {
 // base folder (the names lie below it by construction).
 void TFileAdder::AddScannedFolder(const QString& dir) {
   const QString base = QDir::cleanPath(QFileInfo(dir).absoluteFilePath());
-  QStringList names = ScanFolder(dir);
-  for (int i = names.size() - 1; i >= 0 && !bStopAdding; --i)
-    if (!IsAcceptedFile(names[i], Options.AcceptAllMediaFiles)) names.removeAt(i);
+  QStringList names;
+  for (QString& n : ScanFolder(dir))
+    if (IsAcceptedFile(n, Options.AcceptAllMediaFiles)) names << std::move(n);
   for (int i = 0; i < names.size(); ++i) {
     // A close request stops the scan at the next file, not at the end of a batch.
     if (bStopAdding) break;
@@ -346,7 +363,6 @@ void TFileAdder::AddScannedFolder(const QString& dir) {
       Pending();
       if (bStopAdding) break;
       if (Hooks.ScrollToLastRow) Hooks.ScrollToLastRow();
-      FList.CalcFooter();
     }
     AddToList(names[i], true, base);
   }

@@ -23,7 +23,7 @@ namespace sonarvo {
 namespace {
 
 constexpr qint64 kAddEventsMinMs = 50;
-constexpr qint64 kAddEventsMaxMs = 250;
+constexpr qint64 kAddEventsMaxMs = 100;
 
 struct TEventPace {
   QElapsedTimer Clock;  // since the last turn of events
@@ -81,7 +81,7 @@ void TFormMain::ConnectFileListHandlers() {
   // The adding loops offer the window its events every ten files. Taken every time, a quick add
   // spends a third of its time repainting the grid. So the window takes them again only after
   // the add has worked twenty times as long as the last turn of events took (painting included,
-  // at least 50 ms, at most 250 ms apart): it stays responsive, and the add keeps over nine
+  // at least 50 ms, at most 100 ms apart): it stays responsive, and the add keeps over nine
   // tenths of its speed on a fast machine and a loaded one alike.
   hooks.ProcessPendingEvents = [this, pace = std::make_shared<TEventPace>()] {
     if (pace->Clock.isValid() && pace->Clock.elapsed() < pace->WaitMs) return;
@@ -89,6 +89,9 @@ void TFormMain::ConnectFileListHandlers() {
     took.start();
     // The list shows its end and the count only now: scrolling blits the whole grid.
     if (FAdding) {
+      // The footer's sums are counted here, once per turn, not once per batch of files:
+      // counting a long list per batch made adding it quadratic.
+      FFileList.CalcFooter();
       ng->scrollToBottom();
       ng->SetBusyText(QStringLiteral("Adding files... %1 on the list").arg(FFileList.RowCount()));
     }
