@@ -560,6 +560,34 @@ TEST_F(SplitRun, DecodeEndingEarlyFallsBackToOneProcess) {
   }
 }
 
+// MP3 segments the join does not take (here a later one encoded in mono by an FFmpeg that
+// changes its arguments) make the job run as one process: the output is one process's.
+TEST_F(SplitRun, Mp3SegmentsThatCannotBeJoinedFallBackToOneProcess) {
+  Add(Source("tone.wav", {"-c:a", "pcm_s16le"}));
+  SelectOutputFormat(controls, ofMP3);
+  const QString one = Convert("one", false);
+  const QString shim = tmp.path() + "/ffmpeg-mono";
+  // "-ac 1" goes before the last argument, the segment's output.
+  ASSERT_TRUE(test::WriteScript(shim, QStringLiteral("#!/bin/sh\ncase \"$*\" in *start_sample=*)\n"
+                                                     "  n=$#; i=0\n"
+                                                     "  for a; do\n"
+                                                     "    i=$((i+1)); shift\n"
+                                                     "    if [ $i -eq $n ]; then set -- \"$@\" -ac 1 \"$a\"; else set -- \"$@\" \"$a\"; fi\n"
+                                                     "  done;;\n"
+                                                     "esac\n"
+                                                     "exec '%1' \"$@\"\n")
+                                          .arg(FindFFmpeg(ap))
+                                          .toUtf8()));
+  ap.ffmpeg = shim;
+  const QString split = Convert("split", true);
+  EXPECT_EQ(splitJobs, 0);
+  ASSERT_FALSE(split.isEmpty());
+  EXPECT_FALSE(view.jobs.first().bFailed) << log.Text().toStdString();
+  EXPECT_EQ(log.Text(), QString());
+  EXPECT_EQ(Decoded(one), Decoded(split));
+  EXPECT_EQ(test::FilesIn(tmp.path() + "/split"), QStringList{"tone.mp3"});
+}
+
 // The MP3 join on its own: two segments of loud noise cut as a split job cuts them join into a
 // valid stream, also after a 32 kbit/s segment; a seam range outside their overlap and a
 // segment that is no MP3 find no seam: nothing is written, the job would run as one process.
