@@ -2,8 +2,8 @@
 # One 2-hour WMA file converted by sonarvo-cli with -JOBS=1, 2 and 4 against one plain ffmpeg
 # command of the same settings (the command the shell script of the run holds), to MP3 CBR 192
 # and to FLAC. A long file is split over the idle jobs (MP3 on its frame grid, FLAC exactly).
-# Prints wall time, the ratio to the plain command, the peak memory (largest RSS of sonarvo-cli
-# and of one ffmpeg child, from GNU time and /proc), the processor time of all processes, and
+# Prints wall time, the ratio to the plain command, the peak memory (GNU time's largest RSS of
+# sonarvo-cli and its children, and from /proc sonarvo-cli's own and the largest ffmpeg child's), the processor time of all processes, and
 # the load average before each run: the machine may be shared, and on a loaded one the
 # processor time says more than the wall time.
 # Usage: bench/split_bench.sh [BUILD_DIR] [MINUTES] ["MP3 FLAC"]
@@ -58,20 +58,26 @@ for format in $formats; do
     "$single" "$single_rss" "$single_cpu"
   for jobs in 1 2 4; do
     echo "   load before: $(cut -d' ' -f1-3 /proc/loadavg)"
-    # The largest ffmpeg child, sampled while the run goes on.
-    ( peak=0; while sleep 0.2; do
+    # The largest ffmpeg child and sonarvo-cli itself (its join), sampled while the run goes on.
+    ( peak=0; own=0; while sleep 0.2; do
         for p in $(pgrep -x ffmpeg || true); do
           r=$(awk '/VmHWM/ {print $2}' "/proc/$p/status" 2>/dev/null || echo 0)
           [ "${r:-0}" -gt "$peak" ] && peak=$r
         done
+        for p in $(pgrep -x sonarvo-cli || true); do
+          r=$(awk '/VmHWM/ {print $2}' "/proc/$p/status" 2>/dev/null || echo 0)
+          [ "${r:-0}" -gt "$own" ] && own=$r
+        done
         echo "$peak" >"$work/child_rss"
+        echo "$own" >"$work/own_rss"
       done ) &
     sampler=$!
     t=$(timed "$cli" "${sw[@]}" -JOBS="$jobs" -OVERWRITE=1 -OUTDIR="$work/out" "$work/long.wma")
     kill "$sampler" 2>/dev/null || true
     wait "$sampler" 2>/dev/null || true
-    printf '   sonarvo -JOBS=%d  %7.2f s  ratio %.3f   peak RSS %6d KiB, ffmpeg child %6s KiB  cpu %7.2f s (%.2fx)\n' \
-      "$jobs" "$t" "$(echo "$t / $single" | bc -l)" "$(cat "$work/rss")" "$(cat "$work/child_rss" 2>/dev/null || echo ?)" \
+    printf '   sonarvo -JOBS=%d  %7.2f s  ratio %.3f   peak RSS %6d KiB, cli itself %6s KiB, ffmpeg child %6s KiB  cpu %7.2f s (%.2fx)\n' \
+      "$jobs" "$t" "$(echo "$t / $single" | bc -l)" "$(cat "$work/rss")" "$(cat "$work/own_rss" 2>/dev/null || echo ?)" \
+      "$(cat "$work/child_rss" 2>/dev/null || echo ?)" \
       "$(cat "$work/cpu")" "$(echo "$(cat "$work/cpu") / $single_cpu" | bc -l)"
     ls "$work/out"/*."$ext" >/dev/null
     rm -f "$work/out"/*
