@@ -3,9 +3,9 @@
 # command of the same settings (the command the shell script of the run holds), to MP3 CBR 192
 # and to FLAC. A long file is split over the idle jobs (MP3 on its frame grid, FLAC exactly).
 # Prints wall time, the ratio to the plain command, the peak memory (GNU time's largest RSS of
-# sonarvo-cli and its children, and from /proc sonarvo-cli's own and the largest ffmpeg child's), the processor time of all processes, and
-# the load average before each run: the machine may be shared, and on a loaded one the
-# processor time says more than the wall time.
+# sonarvo-cli and its children; from /proc sonarvo-cli's own and the largest ffmpeg child's),
+# the processor time of all processes, and the load average before each run: the machine may be
+# shared, and on a loaded one the processor time says more than the wall time.
 # Usage: bench/split_bench.sh [BUILD_DIR] [MINUTES] ["MP3 FLAC"]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
