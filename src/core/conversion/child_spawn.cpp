@@ -4,12 +4,14 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -37,7 +39,7 @@ int AboveStdio(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 3); }
 // The child's side of the start, in vfork's child: it shares our memory until execve, so it
 // writes nothing of ours and calls async-signal-safe functions only.
 [[noreturn]] void ExecChild(pid_t parent, const char* path, char* const* argv, const char* dir, int inRead,
-                            int outWrite, int errPipe) {
+                            int outWrite, int errPipe, const rlimit* addressSpace) {
   int err = 0;
   // Dies with us: a killed or crashed program leaves no FFmpeg converting on its own.
   if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(127);
@@ -53,7 +55,7 @@ int AboveStdio(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 3); }
   ::sigprocmask(SIG_SETMASK, &none, nullptr);
   const int in = AboveStdio(inRead), out = AboveStdio(outWrite);
   if (in < 0 || out < 0 || ::dup2(in, STDIN_FILENO) < 0 || ::dup2(out, STDOUT_FILENO) < 0 ||
-      ::dup2(out, STDERR_FILENO) < 0 || ::chdir(dir) != 0) {
+      ::dup2(out, STDERR_FILENO) < 0 || ::chdir(dir) != 0 || (addressSpace && ::setrlimit(RLIMIT_AS, addressSpace) != 0)) {
     err = errno;
   } else {
     ::execve(path, argv, environ);
@@ -64,6 +66,19 @@ int AboveStdio(int fd) { return ::fcntl(fd, F_DUPFD_CLOEXEC, 3); }
   ::_exit(127);
 }
 
+thread_local uint64_t tChildMemoryLimit = 0;
+
+// The address-space limit for a child started now, never above the one this process has
+// (raising it would fail in the child). False when there is none to set.
+bool ChildAddressSpace(rlimit& limit) {
+  const uint64_t bytes = TChildMemoryLimit::Current();
+  if (bytes == 0 || ::getrlimit(RLIMIT_AS, &limit) != 0) return false;
+  const rlim_t want = static_cast<rlim_t>(bytes);
+  if (limit.rlim_max == RLIM_INFINITY || want < limit.rlim_max) limit.rlim_max = want;
+  limit.rlim_cur = limit.rlim_max;
+  return true;
+}
+
 // The file a program name starts: a bare name is looked up on PATH, as a shell would.
 QString ResolveProgram(const QString& program) {
   if (program.contains(QLatin1Char('/'))) return QFileInfo(program).absoluteFilePath();
@@ -71,6 +86,17 @@ QString ResolveProgram(const QString& program) {
 }
 
 }  // namespace
+
+TChildMemoryLimit::TChildMemoryLimit(uint64_t bytes) : FSaved(tChildMemoryLimit) { tChildMemoryLimit = bytes; }
+TChildMemoryLimit::~TChildMemoryLimit() { tChildMemoryLimit = FSaved; }
+uint64_t TChildMemoryLimit::Current() { return tChildMemoryLimit; }
+
+uint64_t AnalysisMemoryLimit() {
+  constexpr uint64_t kGiB = 1024ULL * 1024 * 1024;
+  const long pages = ::sysconf(_SC_PHYS_PAGES), pageSize = ::sysconf(_SC_PAGESIZE);
+  const uint64_t half = pages > 0 && pageSize > 0 ? static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize) / 2 : 0;
+  return std::clamp<uint64_t>(half, kGiB, 4 * kGiB);
+}
 
 TSpawnedChild SpawnConsoleChild(const QString& program, const QStringList& args, const QString& workDir) {
   QString dir = workDir;
@@ -119,6 +145,12 @@ TSpawnedChild SpawnConsoleChild(const QString& program, const QStringList& args,
     throw EOSError(err, QStringLiteral("Cannot create a pipe: ") + ErrnoText(err));
   }
   const pid_t parent = ::getpid();
+  // In memory, not in registers, across vfork: the child may clobber those.
+  struct {
+    rlimit AddressSpace{};
+    bool bLimit = false;
+  } limit;
+  limit.bLimit = ChildAddressSpace(limit.AddressSpace);
   // vfork: a copy of a process as large as ours (Qt, TagLib, MediaInfo, the FFmpeg libraries)
   // costs a millisecond of page tables per child and copy-on-write faults after it; the child
   // only sets itself up and starts the tool. No signal handler of ours may run in the child
@@ -127,7 +159,8 @@ TSpawnedChild SpawnConsoleChild(const QString& program, const QStringList& args,
   sigfillset(&all);
   pthread_sigmask(SIG_SETMASK, &all, &previous);
   const pid_t pid = ::vfork();
-  if (pid == 0) ExecChild(parent, programBytes.constData(), argv.data(), dirBytes.constData(), inPipe[0], outPipe[1], errPipe[1]);
+  if (pid == 0) ExecChild(parent, programBytes.constData(), argv.data(), dirBytes.constData(), inPipe[0], outPipe[1], errPipe[1],
+                          limit.bLimit ? &limit.AddressSpace : nullptr);
   int spawnErr = pid < 0 ? errno : 0;
   pthread_sigmask(SIG_SETMASK, &previous, nullptr);
   if (pid > 0) ::setpgid(pid, pid);  // also on our side, so a kill of the group never misses it

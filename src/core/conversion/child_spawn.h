@@ -25,6 +25,26 @@ struct TSpawnedChild {
 // left open or running then). Both pipe ends are closed on exec: no later child inherits them.
 TSpawnedChild SpawnConsoleChild(const QString& program, const QStringList& args, const QString& workDir);
 
+// The address-space limit of the children started on this thread while one of these lives
+// (the innermost wins). The tools that only look at a file get one: a hostile file whose
+// header asks for an endless allocation then fails that tool's analysis, not the machine.
+class TChildMemoryLimit {
+ public:
+  explicit TChildMemoryLimit(uint64_t bytes);
+  ~TChildMemoryLimit();
+  TChildMemoryLimit(const TChildMemoryLimit&) = delete;
+  TChildMemoryLimit& operator=(const TChildMemoryLimit&) = delete;
+  // The limit children started now get; 0 for none.
+  static uint64_t Current();
+
+ private:
+  uint64_t FSaved;
+};
+
+// The limit for an analysing tool: half the machine's memory, at least 1 GiB (the tools map
+// their libraries and thread stacks into a few hundred MiB) and at most 4 GiB.
+uint64_t AnalysisMemoryLimit();
+
 // An ended child's exit code: its own, or 128 + the signal that ended it.
 uint32_t DecodeWaitStatus(int status);
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "conversion/batch_script.h"
+#include "conversion/child_spawn.h"
 #include "conversion/console_group.h"
 #include "conversion/console_runner.h"
 #include "conversion/encoding_params.h"
@@ -337,6 +338,7 @@ void TConversionRun::StartLookahead(int afterRow, TRunContext& ctx) {
   a.Input = CleanPathSlashes(FList.GetNgFullFileName(row));
   if (!BeginVideoFileInfo(a.Input, ctx.ffmpeg, a.Info)) return;
   try {
+    const TChildMemoryLimit limit(AnalysisMemoryLimit());
     a.ChildId = FAheadGroup->Start(ctx.ffmpeg, BannerArgs(a.Input), &a.Lines);
     a.Row = row;
   } catch (const EOSError&) {

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "config/app_params.h"
+#include "conversion/child_spawn.h"
 #include "conversion/console_runner.h"
 #include "media/lavf_banner.h"
 #include "media/mediainfo_reader.h"
@@ -328,8 +329,10 @@ void GetVideoFileInfo(const QString& fileName, const QString& ffmpegExe, TVideoF
   // it would cost more than most short files take to convert.
   if (SameLibrariesAs(ffmpegExe))
     lines = LavfBannerLines(fileName);
-  else
+  else {
+    const TChildMemoryLimit limit(AnalysisMemoryLimit());
     RunConsoleProcess(ffmpegExe, BannerArgs(fileName), &lines);  // exits non-zero: no output named
+  }
   CompleteVideoFileInfo(lines, result, bWithReport);
 }
 

@@ -15,6 +15,7 @@
 #include "auxwindows/tools_info.h"
 #include "components/background_call.h"
 #include "components/report_text.h"
+#include "conversion/child_spawn.h"
 #include "conversion/console_group.h"
 #include "conversion/console_runner.h"
 #include "media/banner_parser.h"
@@ -37,7 +38,10 @@ QString LinkHtml(const QString& target, const QString& text) {
 QStringList RunToolLines(const QString& program, const QStringList& args) {
   QStringList lines;
   TConsoleGroup group;
-  group.Start(program, args, &lines);
+  {
+    const TChildMemoryLimit limit(AnalysisMemoryLimit());
+    group.Start(program, args, &lines);
+  }
   while (group.Count() > 0) {
     group.Wait(20);
     QApplication::processEvents();

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <csignal>
 
+#include "conversion/child_spawn.h"
 #include "test_util.h"
 
 using namespace sonarvo;
@@ -103,6 +104,33 @@ TEST(ConsoleRunner, WorkingDirectory) {
   QStringList out;
   RunConsoleProcess(kHelper, {"pwd"}, &out, {}, QStringLiteral("/tmp"));
   EXPECT_EQ(out.value(0), "/tmp");
+}
+
+// Children started under a memory limit get it as their address-space limit (never above the
+// one we have), the next ones do not; a child that asks for more than it is refused.
+TEST(ConsoleRunner, MemoryLimitReachesOnlyTheChildrenStartedUnderIt) {
+  const auto limitOfChild = [] {
+    QStringList out;
+    RunConsoleProcess(QStringLiteral("/bin/sh"), {"-c", "ulimit -v"}, &out);
+    return out.value(0);
+  };
+  const QString ours = limitOfChild();
+  {
+    const TChildMemoryLimit limit(512ULL * 1024 * 1024);
+    EXPECT_EQ(limitOfChild(), ours == "unlimited" || ours.toLongLong() > 524288 ? QStringLiteral("524288") : ours);
+    {
+      const TChildMemoryLimit inner(256ULL * 1024 * 1024);
+      EXPECT_EQ(limitOfChild(), QStringLiteral("262144"));
+    }
+    // 600 MB in one piece is past the limit: the child fails, we do not.
+    QStringList out;
+    EXPECT_NE(RunConsoleProcess(QStringLiteral("/bin/sh"), {"-c", "x=$(head -c 600000000 /dev/zero | tr '\\0' a); echo ${#x}"}, &out), 0u)
+        << out.join('\n').toStdString();
+  }
+  EXPECT_EQ(limitOfChild(), ours);
+  const uint64_t analysis = AnalysisMemoryLimit();
+  EXPECT_GE(analysis, 1ULL << 30);
+  EXPECT_LE(analysis, 4ULL << 30);
 }
 
 TEST(ConsoleRunner, RelativeProgramPathIsOursNotTheWorkingDirectorys) {
