@@ -142,7 +142,12 @@ bool TFileAdder::AddToList(const QString& fileName, bool bChecked, const QString
 
   if (analysis != faNone && vfi.MenuExists && Options.SplitChapters && FTools.Chapters) {
     FTools.Chapters(path, vfi);
-    if (vfi.ChapterCount > 1) AddChapterRows(row, path, vfi, size);
+    // Split into only the chapters the record holds, the rest would never be converted: such a
+    // file is converted whole, and the user is told why.
+    if (vfi.ChapterCount > MAX_CHAPTERS)
+      NotAdded(path, narTooManyChapters, FormatMessageText(TooManyChaptersText, path, QString::number(vfi.ChapterCount)));
+    else if (vfi.ChapterCount > 1)
+      AddChapterRows(row, path, vfi, size);
   }
   if (Hooks.RefreshControls) Hooks.RefreshControls();
   return true;
@@ -341,10 +346,16 @@ QStringList TFileAdder::ScanFolder(const QString& dir) {
     // arbitrary. Each name is folded once, not at every comparison.
     std::vector<std::pair<QString, QString>> keyed;
     keyed.reserve(static_cast<size_t>(names.size()));
-    for (QString& n : names) keyed.emplace_back(n.toCaseFolded(), std::move(n));
+    for (QString& n : names) {
+      keyed.emplace_back(n.toCaseFolded(), std::move(n));
+      if (++examined % kScanFilesEventsEvery == 0) Pending();
+    }
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     files.reserve(files.size() + static_cast<qsizetype>(keyed.size()));
-    for (const auto& k : keyed) files << d + QLatin1Char('/') + k.second;
+    for (const auto& k : keyed) {
+      files << d + QLatin1Char('/') + k.second;
+      if (++examined % kScanFilesEventsEvery == 0) Pending();
+    }
   }
   return files;
 }
@@ -354,8 +365,11 @@ QStringList TFileAdder::ScanFolder(const QString& dir) {
 void TFileAdder::AddScannedFolder(const QString& dir) {
   const QString base = QDir::cleanPath(QFileInfo(dir).absoluteFilePath());
   QStringList names;
-  for (QString& n : ScanFolder(dir))
+  int examined = 0;
+  for (QString& n : ScanFolder(dir)) {
     if (IsAcceptedFile(n, Options.AcceptAllMediaFiles)) names << std::move(n);
+    if (++examined % kScanFilesEventsEvery == 0) Pending();
+  }
   for (int i = 0; i < names.size(); ++i) {
     // A close request stops the scan at the next file, not at the end of a batch.
     if (bStopAdding) break;

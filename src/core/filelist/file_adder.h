@@ -54,7 +54,8 @@ struct TAdderOptions {
 enum TNotAddedReason {
   narNotRegularFile,  // a FIFO, device or socket: reading it would block or never end
   narInvalidName,     // the name is not valid UTF-8 and names no file once decoded
-  narListNotRead      // a .lst list that cannot be read (missing, not a regular file, too large)
+  narListNotRead,     // a .lst list that cannot be read (missing, not a regular file, too large)
+  narTooManyChapters  // listed whole: more chapters than the list takes one by one
 };
 
 // Window effects of the adding loops. All may be empty (headless callers).
@@ -80,6 +81,7 @@ class TFileAdder {
   QString InvalidNameText = QStringLiteral("File name is not valid UTF-8, skipped: %s");
   QString ListTooLargeText = QStringLiteral("The list is larger than 16 MiB");
   QString NotARegularFileError = QStringLiteral("Not a regular file");
+  QString TooManyChaptersText = QStringLiteral("%s has %s chapters, more than can be listed one by one: listed whole");
   // Set to stop every adding loop early (the window is closing); rows already added stay.
   bool bStopAdding = false;
   // The .lst lists read so far (absolute paths): a conversion run must never replace one.

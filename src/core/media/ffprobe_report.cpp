@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "config/ini_file.h"
+#include "conversion/child_spawn.h"
 #include "conversion/console_runner.h"
 #include "media/number_text.h"
 #include "platform/paths.h"
@@ -46,6 +47,7 @@ QString AbsolutePath(const QString& fileName) { return QFileInfo(fileName).absol
 
 QStringList RunFFprobe(const QString& ffprobeExe, const QStringList& args) {
   QStringList lines;
+  const TChildMemoryLimit limit(AnalysisMemoryLimit());
   RunConsoleProcess(ffprobeExe, args, &lines);
   return lines;
 }
@@ -281,6 +283,10 @@ void ParseMediaChapters(const QString& reportText, TVideoFileInfo& vfi) {
       if (ch.Title.isEmpty()) ch.Title = QStringLiteral("Chapter %1").arg(vfi.ChapterCount);
     }
   }
+  // Past the record's room the chapters are only counted: ChapterCount then says how many the
+  // file has, so that nobody takes the first MAX_CHAPTERS for all of them.
+  if (vfi.ChapterCount == MAX_CHAPTERS)
+    while (ini.SectionExists(QStringLiteral("chapters.chapter.%1").arg(vfi.ChapterCount))) ++vfi.ChapterCount;
 }
 
 void ReadMediaChapters(const QString& fileName, const QString& ffprobeExe, TVideoFileInfo& vfi) {

@@ -255,6 +255,7 @@ class TFormMain : public QMainWindow {
   bool FAdding = false;        // an add command runs: the list's commands wait
   int FRowsBeforeAdding = 0;
   QStringList FNotAdded;       // why files of the current add were left out, shown once at its end
+  QStringList FAddNotes;       // files of the current add listed otherwise than asked, shown after
   TTagRec FTagClipboard;       // the Metadata panel's copied fields
   QString FLastDir;
   QSize FScreen;

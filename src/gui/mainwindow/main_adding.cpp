@@ -34,6 +34,7 @@ bool TFormMain::BeginAdding() {
   FAdding = true;
   FRowsBeforeAdding = FFileList.RowCount();
   FNotAdded.clear();
+  FAddNotes.clear();
   SyncAdderOptions();
   QApplication::setOverrideCursor(Qt::BusyCursor);
   ng->SetBusyText(QStringLiteral("Adding files..."));
@@ -48,10 +49,12 @@ void TFormMain::EndAdding() {
   // The new rows are in sight at the end, also those after the last batch.
   if (FFileList.RowCount() > FRowsBeforeAdding) ng->scrollToBottom();
   InitControls();
-  const QStringList messages = FNotAdded;
+  const QStringList messages = FNotAdded, notes = FAddNotes;
   FNotAdded.clear();
+  FAddNotes.clear();
   // A close during the add ended it: nobody is left to read a message.
   if (!FClosed && !messages.isEmpty()) ShowNotAddedSummary(messages);
+  if (!FClosed && !notes.isEmpty()) FDialogs->Warning(this, APP_NAME, notes.mid(0, kSummaryLines).join(QLatin1Char('\n')));
 }
 
 void TFormMain::ShowNotAddedSummary(const QStringList& messages) {

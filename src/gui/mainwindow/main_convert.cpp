@@ -282,14 +282,17 @@ void TFormMain::ParseRunParams(const QStringList& args) {
 
   ApplyEncoderSwitches();
 
-  const QStringList notAdded = FNotAdded;
+  const QStringList notAdded = FNotAdded, notes = FAddNotes;
   FNotAdded.clear();
-  for (const QString& message : notAdded) std::fprintf(stderr, "sonarvo: %s\n", qPrintable(message));
+  FAddNotes.clear();
+  for (const QString& message : notAdded + notes) std::fprintf(stderr, "sonarvo: %s\n", qPrintable(message));
   // An unattended run shows no message; otherwise the window says it once it is up.
   const TRunParams& rp = AppParams.RunParams;
-  if (!notAdded.isEmpty() && !rp.bAutoConvert && rp.Silent == 0)
-    QTimer::singleShot(0, this, [this, notAdded] {
-      if (!FClosed) ShowNotAddedSummary(notAdded);
+  if ((!notAdded.isEmpty() || !notes.isEmpty()) && !rp.bAutoConvert && rp.Silent == 0)
+    QTimer::singleShot(0, this, [this, notAdded, notes] {
+      if (FClosed) return;
+      if (!notAdded.isEmpty()) ShowNotAddedSummary(notAdded);
+      if (!notes.isEmpty()) FDialogs->Warning(this, APP_NAME, notes.join(QLatin1Char('\n')));
     });
 }
 

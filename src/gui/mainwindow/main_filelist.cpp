@@ -96,7 +96,10 @@ void TFormMain::ConnectFileListHandlers() {
       ng->SetBusyText(QStringLiteral("Adding files... %1 on the list").arg(FFileList.RowCount()));
     }
     QApplication::processEvents();
-    pace->WaitMs = std::clamp<qint64>(took.elapsed() * 20, kAddEventsMinMs, kAddEventsMaxMs);
+    // A costly turn (a long list's footer, a loaded machine) shortens the wait after it, so
+    // that wait and turn together stay near the longest wait.
+    const qint64 tookMs = took.elapsed();
+    pace->WaitMs = std::clamp<qint64>(tookMs * 20, kAddEventsMinMs, std::max<qint64>(kAddEventsMaxMs - tookMs, 20));
     pace->Clock.start();
   };
   hooks.UpdateInitialFolders = [this](const QString& dir) { UpdateInitialFolders(dir); };
@@ -105,7 +108,9 @@ void TFormMain::ConnectFileListHandlers() {
   // Once per turn of the event loop, not once per file: a large add would otherwise spend
   // its time recounting the list.
   hooks.RefreshControls = [this] { ng->NotifyListChanged(); };
-  hooks.NotAdded = [this](const QString&, TNotAddedReason, const QString& message) { FNotAdded << message; };
+  hooks.NotAdded = [this](const QString&, TNotAddedReason reason, const QString& message) {
+    (reason == narTooManyChapters ? FAddNotes : FNotAdded) << message;
+  };
 }
 
 void TFormMain::CreateFileIcons() {

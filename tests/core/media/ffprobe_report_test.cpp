@@ -139,7 +139,8 @@ TEST(FFprobeReport, MediaChapters) {
 
   TVideoFileInfo many;
   ParseMediaChapters(ChapterReport(300, false, false), many);
-  EXPECT_EQ(many.ChapterCount, 256);
+  // The record holds the first 256; the count says how many the file has.
+  EXPECT_EQ(many.ChapterCount, 300);
   EXPECT_EQ(many.Chapters[255].EndTimeMs, 512000);
   TFFChapters list;
   list.ParseIniString(ChapterReport(300, true, true));
