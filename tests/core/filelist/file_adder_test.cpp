@@ -353,6 +353,9 @@ TEST_F(FileAdder, FolderScanAndDrops) {
   for (int i = 0; i < 21; ++i) deep += "/d";
   Make(deep + "/toodeep.wma");
   Make(deep.left(deep.size() - 2) + "/deepest.wma");
+  // Links from deep down back to the top: the loops end, and nothing is listed twice.
+  ASSERT_TRUE(QFile::link(tmp.path() + "/top", tmp.path() + "/" + deep.left(deep.size() - 2) + "/up"));
+  ASSERT_TRUE(QFile::link(tmp.path() + "/top", tmp.path() + "/" + deep.left(4 + 2 * 10) + "/up"));
   TFileAdder adder(list, fake.Tools());
   adder.Options.FileAnalysis = faNone;
   adder.AddFolder(tmp.path() + "/top");
@@ -444,6 +447,10 @@ TEST_F(FileAdder, EveryFolderIsScannedOnceUnderItsOwnName) {
   ASSERT_TRUE(QFile::link(tmp.path() + "/top/sub", tmp.path() + "/top/again"));     // sub once more
   ASSERT_TRUE(QFile::link(tmp.path() + "/elsewhere", tmp.path() + "/top/linked"));  // outside: followed
   ASSERT_TRUE(QFile::link(tmp.path() + "/nowhere", tmp.path() + "/top/dangling"));
+  // Links that never reach a folder: two pointing at each other, one at itself.
+  ASSERT_TRUE(QFile::link(tmp.path() + "/top/loopb", tmp.path() + "/top/loopa"));
+  ASSERT_TRUE(QFile::link(tmp.path() + "/top/loopa", tmp.path() + "/top/loopb"));
+  ASSERT_TRUE(QFile::link(tmp.path() + "/top/sub/self", tmp.path() + "/top/sub/self"));
   TFileAdder adder(list, fake.Tools());
   const QString cwd = QDir::currentPath();
   QDir::setCurrent(tmp.path());  // a relative folder, as a command line names it
