@@ -194,6 +194,9 @@ TEST_F(LargeInputs, ThirtyHoursPastFourGigabytes) {
   EXPECT_TRUE(std::any_of(report.begin(), report.end(), [&](const QString& l) { return l.startsWith(sizeLine); }))
       << sizeLine.toStdString();
 
+  // Its loudness is not measured for the report (all 30 hours would be decoded): one line says so.
+  EXPECT_EQ(LoudnessReportText(ap.ffmpeg, info), QStringLiteral("Integrated loudness: not measured (longer than 4 hours)"));
+
   for (int r = 1; r < list.RowCount(); ++r) list.SetChecked(r, false);
   controls.TimeStart = TTimeOffsetControls{true, 29, 59, 50, 0};
   controls.TimeEnd = TTimeOffsetControls{true, 29, 59, 55, 0};

@@ -77,6 +77,10 @@ QString GetInfoAsText(const TFileInfoReportInput& in) {
 
 QString LoudnessReportText(const QString& ffmpeg, const TVideoFileInfo& vfi) {
   if (StoredAudioStreams(vfi) < 1 || vfi.FileName.isEmpty()) return QString();
+  // The measurement decodes the whole stream: hours of audio would keep the report (and the
+  // window's Save) waiting for minutes.
+  if (vfi.Duration > LOUDNESS_REPORT_MAX_MS)
+    return Line(QStringLiteral("Integrated loudness:"), QStringLiteral("not measured (longer than %1 hours)").arg(LOUDNESS_REPORT_MAX_MS / 3600000));
   const TAudioStreamInfo& a = vfi.AudioStreams[0];
   const int channels = StreamChannelCount(a) > 0 ? StreamChannelCount(a) : 2;
   const int rate = a.SamplingRate > 0 ? a.SamplingRate : 48000;

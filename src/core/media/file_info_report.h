@@ -39,7 +39,9 @@ QString GetInfoAsText(const TFileInfoReportInput& in);
 
 // The loudness lines of the report: integrated loudness, loudness range and true peak of the
 // first audio stream, measured with ffmpeg ("Integrated loudness: -23.0 LUFS"); a signal
-// without loudness says so. Empty when the file has no audio or cannot be decoded.
+// without loudness says so. Empty when the file has no audio or cannot be decoded. A file
+// longer than LOUDNESS_REPORT_MAX_MS is not measured, and one line says so.
+constexpr int32_t LOUDNESS_REPORT_MAX_MS = 4 * 3600 * 1000;
 QString LoudnessReportText(const QString& ffmpeg, const TVideoFileInfo& vfi);
 
 // The whole report for fileName without a window: analyses it with GetVideoFileInfo (ffmpeg of ap,
