@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <algorithm>
+#include <utility>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -71,7 +72,7 @@ thread_local uint64_t tChildMemoryLimit = 0;
 // The address-space limit for a child started now, never above the one this process has
 // (raising it would fail in the child). False when there is none to set.
 bool ChildAddressSpace(rlimit& limit) {
-  const uint64_t bytes = TChildMemoryLimit::Current();
+  const uint64_t bytes = std::exchange(tChildMemoryLimit, 0);
   if (bytes == 0 || ::getrlimit(RLIMIT_AS, &limit) != 0) return false;
   const rlim_t want = static_cast<rlim_t>(bytes);
   if (limit.rlim_max == RLIM_INFINITY || want < limit.rlim_max) limit.rlim_max = want;

@@ -25,8 +25,9 @@ struct TSpawnedChild {
 // left open or running then). Both pipe ends are closed on exec: no later child inherits them.
 TSpawnedChild SpawnConsoleChild(const QString& program, const QStringList& args, const QString& workDir);
 
-// The address-space limit of the children started on this thread while one of these lives
-// (the innermost wins). The tools that only look at a file get one: a hostile file whose
+// The address-space limit of the next child started on this thread while one of these lives.
+// Only that one: a command run from the events processed while it runs (a preview) starts
+// its child without it. The tools that only look at a file get one: a hostile file whose
 // header asks for an endless allocation then fails that tool's analysis, not the machine.
 class TChildMemoryLimit {
  public:
@@ -34,7 +35,7 @@ class TChildMemoryLimit {
   ~TChildMemoryLimit();
   TChildMemoryLimit(const TChildMemoryLimit&) = delete;
   TChildMemoryLimit& operator=(const TChildMemoryLimit&) = delete;
-  // The limit children started now get; 0 for none.
+  // The limit the next child gets; 0 for none.
   static uint64_t Current();
 
  private:

@@ -106,9 +106,9 @@ TEST(ConsoleRunner, WorkingDirectory) {
   EXPECT_EQ(out.value(0), "/tmp");
 }
 
-// Children started under a memory limit get it as their address-space limit (never above the
-// one we have), the next ones do not; a child that asks for more than it is refused.
-TEST(ConsoleRunner, MemoryLimitReachesOnlyTheChildrenStartedUnderIt) {
+// The child started under a memory limit gets it as its address-space limit (never above the
+// one we have); the next one does not. A child that asks for more than it is refused.
+TEST(ConsoleRunner, MemoryLimitReachesOnlyTheNextChild) {
   const auto limitOfChild = [] {
     QStringList out;
     RunConsoleProcess(QStringLiteral("/bin/sh"), {"-c", "ulimit -v"}, &out);
@@ -118,11 +118,11 @@ TEST(ConsoleRunner, MemoryLimitReachesOnlyTheChildrenStartedUnderIt) {
   {
     const TChildMemoryLimit limit(512ULL * 1024 * 1024);
     EXPECT_EQ(limitOfChild(), ours == "unlimited" || ours.toLongLong() > 524288 ? QStringLiteral("524288") : ours);
-    {
-      const TChildMemoryLimit inner(256ULL * 1024 * 1024);
-      EXPECT_EQ(limitOfChild(), QStringLiteral("262144"));
-    }
+    EXPECT_EQ(limitOfChild(), ours);
+  }
+  {
     // 600 MB in one piece is past the limit: the child fails, we do not.
+    const TChildMemoryLimit limit(512ULL * 1024 * 1024);
     QStringList out;
     EXPECT_NE(RunConsoleProcess(QStringLiteral("/bin/sh"), {"-c", "x=$(head -c 600000000 /dev/zero | tr '\\0' a); echo ${#x}"}, &out), 0u)
         << out.join('\n').toStdString();
