@@ -592,7 +592,7 @@ TEST_F(SplitRun, Mp3SegmentsThatCannotBeJoinedFallBackToOneProcess) {
 // valid stream, also after a 32 kbit/s segment; a seam range outside their overlap and a
 // segment that is no MP3 find no seam: nothing is written, the job would run as one process.
 // (LAME keeps its reservoir nearly full, so a seam range where no frame fits is not made here.)
-TEST_F(SplitRun, Mp3JoinFallsBackWhenNoSeamFits) {
+TEST_F(SplitRun, Mp3JoinOnItsOwnWritesNothingWithoutASeam) {
   const QString src = Source("loud.wav", {"-c:a", "pcm_s16le"});
   const QString d = tmp.path() + "/mp3join/";
   QDir().mkpath(d);
