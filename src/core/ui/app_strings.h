@@ -26,7 +26,7 @@ struct TMainModuleStrings {
   QString Yes, Auto, UAuto, AverageShort, cbProfile_TheLastSessionSettings, cbProfile_DefaultSettings,
       Error, Errors, Abort, Aborted, Close, PleaseWait, Ready, OK_Renamed, Skipped, OK_Overwritten,
       CantCreateDirectory, NoOutputFolder, ScriptWouldReplaceInput, AbortAndClose, CannotWriteFile,
-      OutputNotWritten, OutputIncomplete, OutputEmpty, NotRegularFileSkipped, InvalidNameSkipped,
+      OutputNotWritten, OutputIncomplete, OutputEmpty, NotRegularFileSkipped, InvalidNameSkipped, TooManyChaptersListedWhole,
       FileListTooLarge, NotRegularFile, actExploreDirectory, AudioBitrateMustBeInteger, AudioSamplingMustBeInteger,
       CommandLineInfo, FFmpegNotExists, FirstAudioTrack, AudioLanguageUndefined, AudioLanguage,
       AudioChannels, StartFrom_Percent, ExtractAudioStream, actShowSettingsPanel,

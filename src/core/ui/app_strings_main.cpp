@@ -39,6 +39,7 @@ const TAppStringKey kMain[] = {
   KEY(OutputIncomplete, "FFmpeg could not write it completely."),
   KEY(OutputEmpty, "FFmpeg ended without writing it."),
   KEY(NotRegularFileSkipped, "Not a regular file, skipped: %s"),
+  KEY(TooManyChaptersListedWhole, "%s has %s chapters, more than can be listed one by one: listed whole"),
   KEY(InvalidNameSkipped, "File name is not valid UTF-8, skipped: %s"),
   KEY(FileListTooLarge, "The list is larger than 16 MiB"),
   KEY(NotRegularFile, "Not a regular file"),

@@ -53,6 +53,7 @@ QStringList OutputFormatCaptionTexts(const TAppStrings& s) {
 void ApplyAdderTexts(TFileAdder& adder, const TAppStrings& s) {
   adder.NotRegularFileText = s.Main.NotRegularFileSkipped;
   adder.InvalidNameText = s.Main.InvalidNameSkipped;
+  adder.TooManyChaptersText = s.Main.TooManyChaptersListedWhole;
   adder.ListTooLargeText = s.Main.FileListTooLarge;
   adder.NotARegularFileError = s.Main.NotRegularFile;
 }
