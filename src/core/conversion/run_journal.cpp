@@ -21,6 +21,7 @@ namespace {
 
 const QByteArray kHeader = "[SonarvoRunJournal]";
 const QByteArray kVersionKey = "Version=";
+const QByteArray kOldPartFileKey = "PartFile=";
 const QByteArray kRowKey = "Row=";
 const QByteArray kRunningKey = "Running=";
 const QByteArray kFinishedKey = "Finished=";
@@ -117,6 +118,7 @@ bool ParseRunJournal(const QByteArray& bytes, TRunJournal& journal) {
   if (bytes.size() > MAX_RUN_JOURNAL_SIZE) return false;
   qsizetype pos = 0;
   bool bHeader = false;
+  QString oldPartFile;  // a journal of the first version names the one running job's output apart
   while (pos < bytes.size()) {
     qsizetype end = bytes.indexOf('\n', pos);
     const bool bWhole = end >= 0;
@@ -137,8 +139,16 @@ bool ParseRunJournal(const QByteArray& bytes, TRunJournal& journal) {
       if (ParseRow(line.mid(kRowKey.size()), row)) journal.Rows << row;
     } else if (bWhole && (line.startsWith(kRunningKey) || line.startsWith(kFinishedKey))) {
       ApplyEvent(line, journal);
+    } else if (line.startsWith(kOldPartFileKey)) {
+      oldPartFile = Decode(line.mid(kOldPartFileKey.size()));
     }
   }
+  if (!oldPartFile.isEmpty())
+    for (TJournalRow& r : journal.Rows)
+      if (r.State == jrsRunning && r.PartFile.isEmpty()) {
+        r.PartFile = oldPartFile;
+        break;
+      }
   return bHeader;
 }
 

@@ -176,6 +176,19 @@ TEST(RunJournal, OnlyTheNamedTemporaryOutputIsRemoved) {
   for (const char* name : {"a.part.mp3", ".a.mp3", ".part.mp3x/y", "a.mp3", ".a.parts.mp3"}) EXPECT_FALSE(IsTempOutputFileName(name)) << name;
 }
 
+// A journal left by the program's earlier version names the running job's output on a line of
+// its own; its stale output is still found and removed.
+TEST(RunJournal, FirstVersionJournalNamesItsRunningOutput) {
+  TRunJournal j;
+  ASSERT_TRUE(ParseRunJournal("[SonarvoRunJournal]\nVersion=1\nPartFile=/out/.song%20a.part.mp3\n"
+                              "Row=0\tdone\t1\t0\tOK\t\t/in/x.wma\n"
+                              "Row=1\trunning\t0\t0\t\t\t/in/song%20a.wma\n",
+                              j));
+  ASSERT_EQ(j.Rows.size(), 2);
+  EXPECT_TRUE(j.Rows[0].PartFile.isEmpty());
+  EXPECT_EQ(j.Rows[1].PartFile, QStringLiteral("/out/.song a.part.mp3"));
+}
+
 // Every job's start and end is on the disk as soon as it happens, and reads back as the
 // writer's own state, however many jobs; a long run's appended lines do not grow without end.
 TEST(RunJournal, WriterKeepsEveryJobAtOnceAndFinishRemovesTheFile) {
