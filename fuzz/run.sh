@@ -40,7 +40,12 @@ fi
 work=$build/fuzz-work
 mkdir -p "$work"
 # The sanitizers' defaults are built into the targets (fuzz_options.cpp); ASAN_OPTIONS and
-# UBSAN_OPTIONS still override them.
+# UBSAN_OPTIONS still override them. Long runs record no allocation stacks: ASan's fast unwinder
+# reads frame pointers that the system's Qt, TagLib and FFmpeg libraries do not keep, so every
+# allocation made inside them records a stack of stray addresses, each one new, and the stack
+# store grew by about 0.7 KB an execution (1 GB after 0.7 M runs of the encoder list) while the
+# heap held 24 MB. A finding is kept as an input; run the target on it alone for full stacks.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-malloc_context_size=0}
 
 run_one() {
   local t=$1 corpus=$work/$1/corpus
