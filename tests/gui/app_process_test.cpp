@@ -11,26 +11,6 @@
 namespace sonarvo::test {
 namespace {
 
-// The program copied into a portable layout of its own.
-class TProgramCopy : public TPortableLayout {
- public:
-  TProgramCopy() {
-    FExe = Path(QStringLiteral("sonarvo"));
-    QFile::copy(QStringLiteral(SONARVO_APP_EXE), FExe);
-    QFile::setPermissions(FExe, QFile::permissions(FExe) | QFileDevice::ExeOwner);
-  }
-  void Start(QProcess& p, const QStringList& args) const {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(FExe, args);
-  }
-
- private:
-  QString FExe;
-};
-
 // Whether the process has its own handler for SIGTERM yet (Linux: the caught-signal mask).
 bool CatchesSigterm(qint64 pid) {
   const QByteArray status = ReadFile(QStringLiteral("/proc/%1/status").arg(pid));

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QProcess>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -94,6 +95,27 @@ class TPortableLayout {
 
  private:
   QTemporaryDir FDir;
+};
+
+// The desktop program copied into a portable layout of its own (its settings, and what it keeps
+// beside them, live there), started offscreen as a separate process.
+class TProgramCopy : public TPortableLayout {
+ public:
+  TProgramCopy() {
+    FExe = Path(QStringLiteral("sonarvo"));
+    QFile::copy(QStringLiteral(SONARVO_APP_EXE), FExe);
+    QFile::setPermissions(FExe, QFile::permissions(FExe) | QFileDevice::ExeOwner);
+  }
+  void Start(QProcess& p, const QStringList& args,
+             QProcessEnvironment env = QProcessEnvironment::systemEnvironment()) const {
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(FExe, args);
+  }
+
+ private:
+  QString FExe;
 };
 
 // "Shut down the computer" as the windows under test ask for it: counted, never done.

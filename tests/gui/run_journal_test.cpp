@@ -15,28 +15,6 @@
 namespace sonarvo::test {
 namespace {
 
-// The desktop program copied into a portable layout of its own (its settings, and so its
-// journal, live beside it).
-class TProgramCopy : public TPortableLayout {
- public:
-  TProgramCopy() {
-    FExe = Path(QStringLiteral("sonarvo"));
-    QFile::copy(QStringLiteral(SONARVO_APP_EXE), FExe);
-    QFile::setPermissions(FExe, QFile::permissions(FExe) | QFileDevice::ExeOwner);
-  }
-  void Start(QProcess& p, const QStringList& args,
-             QProcessEnvironment env = QProcessEnvironment::systemEnvironment()) const {
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start(FExe, args);
-  }
-  QString Journal() const { return RunJournalPath(Dir()); }
-
- private:
-  QString FExe;
-};
-
 TEST(RunJournal, ACleanRunLeavesNoJournalAndNothingIsOffered) {
   TPortableLayout layout;
   TRecordingDialogs dialogs;
@@ -116,7 +94,7 @@ TEST(RunJournal, AfterAKillTheNextStartRestoresTheList) {
 
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("SONARVO_JOURNAL"), program.Journal());
+    env.insert(QStringLiteral("SONARVO_JOURNAL"), RunJournalPath(program.Dir()));
     env.insert(QStringLiteral("SONARVO_KILL_INPUT"), c.at == kaFirstWriting ? first : second);
     env.insert(QStringLiteral("SONARVO_KILL_AT"), c.at == kaFirstWriting || c.at == kaSecondWriting ? QStringLiteral("writing")
                                                   : c.at == kaBetweenJobs                            ? QStringLiteral("starting")
@@ -129,7 +107,7 @@ TEST(RunJournal, AfterAKillTheNextStartRestoresTheList) {
     TRunJournal seen;
     const QDeadlineTimer deadline(120000);
     while (!deadline.hasExpired() && p.state() != QProcess::NotRunning) {
-      if (c.at == kaSecondWriting && ReadRunJournal(program.Journal(), seen) && seen.Rows.size() == 2 &&
+      if (c.at == kaSecondWriting && ReadRunJournal(RunJournalPath(program.Dir()), seen) && seen.Rows.size() == 2 &&
           seen.Rows[1].State == jrsRunning && QFileInfo(seen.Rows[1].PartFile).size() > 0) {
         ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
         break;
@@ -142,7 +120,7 @@ TEST(RunJournal, AfterAKillTheNextStartRestoresTheList) {
     ASSERT_EQ(p.exitStatus(), QProcess::CrashExit) << p.readAll().toStdString();
     // ffmpeg, orphaned by the kill, may still be ending.
     QThread::msleep(300);
-    ASSERT_TRUE(ReadRunJournal(program.Journal(), seen));
+    ASSERT_TRUE(ReadRunJournal(RunJournalPath(program.Dir()), seen));
     ASSERT_EQ(seen.Rows.size(), 2);
     const int killedRow = c.at == kaFirstWriting ? 0 : 1;
     const QString part = seen.Rows[killedRow].PartFile;
@@ -180,7 +158,7 @@ TEST(RunJournal, AfterAKillTheNextStartRestoresTheList) {
     EXPECT_TRUE(QFile::exists(bystander));
     EXPECT_EQ(QFileInfo(out + QStringLiteral("/mono.mp3")).size() > 0, c.bFirstDone);
     EXPECT_FALSE(QFile::exists(out + QStringLiteral("/long.mp3")));
-    EXPECT_FALSE(QFile::exists(program.Journal()));
+    EXPECT_FALSE(QFile::exists(RunJournalPath(program.Dir())));
     // Asked once: the journal is gone after the answer.
     m->OfferRunRestore();
     EXPECT_EQ(dialogs.Confirms, 1);
