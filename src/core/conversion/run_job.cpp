@@ -101,13 +101,14 @@ QStringList TConversionRun::TempOutputArgs(TRunJob& job, QString& reason) {
   }
   job.Temp = ReserveTempOutput(job.Output, &reason);
   if (job.Temp.isEmpty()) return {};
-  FView.JobOutputReserved(job.Row, job.Temp);
+  FView.JobOutputReserved(job.Row, job.Temp, job.Output, job.Status);
   // FFmpeg writes the temporary file; everything shown and saved names the final one.
   QStringList args = job.Params.ArgsOnePass;
   args.last() = job.Temp;
   // Tagging measures what this FFmpeg decodes: a second, raw output feeds the meter.
   QStringList tapArgs;
-  job.Tap = Loudness.StartTap(job.Params, tapArgs);
+  job.Taps.clear();
+  if (std::shared_ptr<TLoudnessTap> tap = Loudness.StartTap(job.Params, tapArgs)) job.Taps = {tap};
   return args + tapArgs;
 }
 
@@ -164,7 +165,7 @@ TConversionRun::TJobResult TConversionRun::FinishJob(TRunJob& job, QStringList& 
           // A note, not an error: the job itself succeeded.
           job.LogEntries.append(
               {FormatMessageText(p == ppTooLarge ? Texts.PictureTooLarge : Texts.PictureDamaged, job.Input), false});
-      Loudness.TrackDone(job.Row, job.Input, job.bChapter, job.Tap.get(), job.Params, temp, FRunFFmpeg,
+      Loudness.TrackDone(job.Row, job.Input, job.bChapter, job.Taps, job.Params, temp, FRunFFmpeg,
                          job.LogEntries);
       // Notes, not errors: the output holds what its format can of the source.
       const TFormatAdjustments& adj = job.Params.Adjusted;
@@ -214,7 +215,7 @@ TConversionRun::TJobResult TConversionRun::FinishJob(TRunJob& job, QStringList& 
   if (Aborting() && !bCommitTried) r.Status = Texts.Aborted;
   // Once committed the name is no longer ours: another run may already have reserved it.
   if (!temp.isEmpty() && !bCommitTried) QFile::remove(temp);
-  job.Tap.reset();  // its reader stops with FFmpeg, whatever became of the job
+  job.Taps.clear();  // their readers stop with FFmpeg, whatever became of the job
   job.Status = r.Status;
   FMeter.Finish(job.Index, !r.bFailed && !r.bSkipped && !Aborting());
   return r;

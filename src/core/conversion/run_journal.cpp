@@ -46,9 +46,55 @@ int StateOf(const QByteArray& name) {
 // The journal names files by absolute names; anything else is not from this program.
 bool IsJournalPath(const QString& path) { return QDir::isAbsolutePath(path) && !path.contains(QChar(0)); }
 
+// "device:inode"; false when it is not that.
+bool ParseFileId(const QByteArray& b, quint64& device, quint64& inode) {
+  const qsizetype colon = b.indexOf(':');
+  if (colon < 0) return false;
+  bool okDevice = false, okInode = false;
+  device = b.left(colon).toULongLong(&okDevice);
+  inode = b.mid(colon + 1).toULongLong(&okInode);
+  return okDevice && okInode && inode != 0;
+}
+
+// A running job's fields from f[first] on: the temporary output alone (an older journal), or
+// with its final output, the status when moved and the temporary file's identity.
+bool ParseRunningJob(const QList<QByteArray>& f, qsizetype first, TJournalRow& r) {
+  const qsizetype n = f.size() - first;
+  if (n != 1 && n != 4) return false;
+  TJournalRow job;
+  job.PartFile = Decode(f[first]);
+  if (!IsJournalPath(job.PartFile)) return false;
+  if (n == 4) {
+    job.FinalFile = Decode(f[first + 1]);
+    job.DoneStatus = Decode(f[first + 2]);
+    if (!IsJournalPath(job.FinalFile) || !ParseFileId(f[first + 3], job.PartDevice, job.PartInode)) return false;
+  }
+  r.PartFile = job.PartFile;
+  r.FinalFile = job.FinalFile;
+  r.DoneStatus = job.DoneStatus;
+  r.PartDevice = job.PartDevice;
+  r.PartInode = job.PartInode;
+  return true;
+}
+
+void ClearRunningJob(TJournalRow& r) {
+  r.PartFile.clear();
+  r.FinalFile.clear();
+  r.DoneStatus.clear();
+  r.PartDevice = r.PartInode = 0;
+}
+
+QByteArray RunningJobText(const TJournalRow& r) {
+  QByteArray text = Encode(r.PartFile);
+  if (!r.FinalFile.isEmpty() && r.PartInode != 0)
+    text += '\t' + Encode(r.FinalFile) + '\t' + Encode(r.DoneStatus) + '\t' + QByteArray::number(r.PartDevice) + ':' +
+            QByteArray::number(r.PartInode);
+  return text;
+}
+
 bool ParseRow(const QByteArray& line, TJournalRow& row) {
   const QList<QByteArray> f = line.split('\t');
-  if (f.size() != 7 && f.size() != 8) return false;
+  if (f.size() < 7 || f.size() > 11) return false;
   if (f[0] != "0" && f[0] != "1") return false;
   row.bChecked = f[0] == "1";
   const int state = StateOf(f[1]);
@@ -58,10 +104,7 @@ bool ParseRow(const QByteArray& line, TJournalRow& row) {
   row.Status = Decode(f[4]);
   row.BaseDir = Decode(f[5]);
   row.FileName = Decode(f[6]);
-  if (f.size() == 8) {
-    row.PartFile = Decode(f[7]);
-    if (!IsJournalPath(row.PartFile) || row.State != jrsRunning) return false;
-  }
+  if (f.size() > 7 && (row.State != jrsRunning || !ParseRunningJob(f, 7, row))) return false;
   return IsJournalPath(row.FileName);
 }
 
@@ -73,11 +116,7 @@ void ApplyEvent(const QByteArray& line, TRunJournal& journal) {
   if (f.isEmpty() || !ParseInt(f[0], row) || row < 0 || row >= journal.Rows.size()) return;
   TJournalRow& r = journal.Rows[row];
   if (bRunning) {
-    if (f.size() != 2) return;
-    const QString part = Decode(f[1]);
-    if (!IsJournalPath(part)) return;
-    r.State = jrsRunning;
-    r.PartFile = part;
+    if (ParseRunningJob(f, 1, r)) r.State = jrsRunning;
     return;
   }
   int statusInt = 0;
@@ -86,26 +125,53 @@ void ApplyEvent(const QByteArray& line, TRunJournal& journal) {
   r.State = static_cast<TJournalRowState>(state);
   r.StatusInt = statusInt;
   r.Status = Decode(f[3]);
-  r.PartFile.clear();
+  ClearRunningJob(r);
 }
+
+struct TFileId {
+  bool bRegular = false;
+  quint64 Device = 0;
+  quint64 Inode = 0;
+  qint64 Size = 0;
+};
+
+// lstat: a link in a name's place is not followed; false when nothing is there.
+bool LookAt(const QString& path, TFileId& id) {
+  struct stat st {};
+  if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return false;
+  id.bRegular = S_ISREG(st.st_mode);
+  id.Device = static_cast<quint64>(st.st_dev);
+  id.Inode = static_cast<quint64>(st.st_ino);
+  id.Size = static_cast<qint64>(st.st_size);
+  return true;
+}
+
+bool SameFile(const TFileId& a, const TFileId& b) { return a.Device == b.Device && a.Inode == b.Inode; }
 
 }  // namespace
 
 QString RunJournalPath(const QString& settingsDir) { return settingsDir + QLatin1Char('/') + RUN_JOURNAL_FILE_NAME; }
 
 QByteArray RunJournalText(const TRunJournal& journal) {
-  QByteArray text = kHeader + "\n" + kVersionKey + "2\n";
+  QByteArray text = kHeader + "\n" + kVersionKey + "3\n";
   for (const TJournalRow& r : journal.Rows) {
     text += kRowKey + (r.bChecked ? "1" : "0") + '\t' + kStateNames[r.State] + '\t' + QByteArray::number(r.StatusInt) +
             '\t' + QByteArray::number(r.ChapterNo) + '\t' + Encode(r.Status) + '\t' + Encode(r.BaseDir) + '\t' + Encode(r.FileName);
-    if (r.State == jrsRunning && !r.PartFile.isEmpty()) text += '\t' + Encode(r.PartFile);
+    if (r.State == jrsRunning && !r.PartFile.isEmpty()) text += '\t' + RunningJobText(r);
     text += '\n';
   }
   return text;
 }
 
-QByteArray RunJournalRunningLine(int row, const QString& partFile) {
-  return kRunningKey + QByteArray::number(row) + '\t' + Encode(partFile) + '\n';
+QByteArray RunJournalRunningLine(int row, const QString& partFile, const QString& finalFile, const QString& doneStatus,
+                                 quint64 partDevice, quint64 partInode) {
+  TJournalRow r;
+  r.PartFile = partFile;
+  r.FinalFile = finalFile;
+  r.DoneStatus = doneStatus;
+  r.PartDevice = partDevice;
+  r.PartInode = partInode;
+  return kRunningKey + QByteArray::number(row) + '\t' + RunningJobText(r) + '\n';
 }
 
 QByteArray RunJournalFinishedLine(int row, TJournalRowState state, int statusInt, const QString& status) {
@@ -167,6 +233,26 @@ bool ReadRunJournal(const QString& path, TRunJournal& journal) {
   return ParseRunJournal(f.read(MAX_RUN_JOURNAL_SIZE + 1), journal);
 }
 
+int RecogniseMovedOutputs(TRunJournal& journal) {
+  int moved = 0;
+  for (TJournalRow& r : journal.Rows) {
+    if (r.State != jrsRunning || r.PartInode == 0 || r.FinalFile.isEmpty() || r.PartFile.isEmpty()) continue;
+    TFileId out, part;
+    // The file reserved, with something in it, under its final name: the move happened. The
+    // identity alone decides: a file that was at the final name before the run, or was put
+    // there by anyone else, is another file, and an empty one was never moved (a job whose
+    // FFmpeg wrote nothing is not committed).
+    if (!LookAt(r.FinalFile, out) || !out.bRegular || out.Size <= 0) continue;
+    if (out.Device != r.PartDevice || out.Inode != r.PartInode) continue;
+    // Still under the temporary name too: a move by hard link cut short before its unlink.
+    if (LookAt(r.PartFile, part) && !SameFile(part, out)) continue;
+    r.State = jrsDone;
+    r.Status = r.DoneStatus;
+    ++moved;
+  }
+  return moved;
+}
+
 QList<TJournalRow> RestoredRows(const TRunJournal& journal) {
   QList<TJournalRow> rows = journal.Rows;
   for (TJournalRow& r : rows) {
@@ -179,7 +265,7 @@ QList<TJournalRow> RestoredRows(const TRunJournal& journal) {
         // before the run (a job's start changes nothing else in its row).
         r.bChecked = true;
         r.State = jrsWaiting;
-        r.PartFile.clear();
+        ClearRunningJob(r);
         break;
       case jrsWaiting:
       case jrsFailed:
@@ -198,10 +284,13 @@ int RemoveStalePartFiles(const TRunJournal& journal) {
   int removed = 0;
   for (const TJournalRow& r : journal.Rows) {
     const QString& part = r.PartFile;
-    if (r.State != jrsRunning || part.isEmpty() || !QDir::isAbsolutePath(part) || !IsTempOutputFileName(part)) continue;
-    struct stat st {};
+    if (r.State != jrsRunning && r.State != jrsDone) continue;
+    if (part.isEmpty() || !QDir::isAbsolutePath(part) || !IsTempOutputFileName(part)) continue;
+    TFileId id, out;
     // lstat: a link with that name is not followed to whatever it points at.
-    if (::lstat(QFile::encodeName(part).constData(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+    if (!LookAt(part, id) || !id.bRegular) continue;
+    // A done row's temporary name goes only while it is a second name of its final output.
+    if (r.State == jrsDone && !(LookAt(r.FinalFile, out) && out.bRegular && SameFile(id, out))) continue;
     if (QFile::remove(part)) ++removed;
   }
   return removed;
@@ -247,12 +336,22 @@ bool TRunJournalWriter::Append(const QByteArray& line) {
   return true;
 }
 
-bool TRunJournalWriter::SetRunning(int row, const QString& partFile) {
+bool TRunJournalWriter::SetRunning(int row, const QString& partFile, const QString& finalFile,
+                                   const QString& doneStatus) {
   if (row < 0 || row >= FState.Rows.size()) return false;
   TJournalRow& r = FState.Rows[row];
+  ClearRunningJob(r);
   r.State = jrsRunning;
   r.PartFile = partFile;
-  return Append(RunJournalRunningLine(row, partFile));
+  TFileId id;
+  // The name was just created for this job alone: what is there now is its file.
+  if (!finalFile.isEmpty() && LookAt(partFile, id) && id.bRegular) {
+    r.FinalFile = finalFile;
+    r.DoneStatus = doneStatus;
+    r.PartDevice = id.Device;
+    r.PartInode = id.Inode;
+  }
+  return Append(RunJournalRunningLine(row, r.PartFile, r.FinalFile, r.DoneStatus, r.PartDevice, r.PartInode));
 }
 
 bool TRunJournalWriter::SetFinished(int row, TJournalRowState state, int statusInt, const QString& status) {
@@ -261,7 +360,7 @@ bool TRunJournalWriter::SetFinished(int row, TJournalRowState state, int statusI
   r.State = state;
   r.StatusInt = statusInt;
   r.Status = status;
-  r.PartFile.clear();
+  ClearRunningJob(r);
   return Append(RunJournalFinishedLine(row, state, statusInt, status));
 }
 

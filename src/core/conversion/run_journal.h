@@ -9,16 +9,24 @@
 // outgrow it):
 //
 //   [SonarvoRunJournal]
-//   Version=2
-//   Row=1<TAB>waiting<TAB>0<TAB>0<TAB><status><TAB><base folder><TAB><path>[<TAB><temporary output>]
-//   Running=<row><TAB><temporary output>
+//   Version=3
+//   Row=1<TAB>waiting<TAB>0<TAB>0<TAB><status><TAB><base folder><TAB><path>[<TAB><running job>]
+//   Running=<row><TAB><running job>
 //   Finished=<row><TAB>done<TAB><status number><TAB><status>
 //
+// with <running job> = <temporary output>[<TAB><final output><TAB><status when moved><TAB><file id>].
 // A row: checked (0/1), state, the status column's number, the chapter number (0: a file
 // row), the status text, the folder the file was added with, the file and, for a running row,
-// the temporary output its job writes; the texts percent-encoded (a file name may hold tabs
-// and line breaks). Rows are numbered from 0 in the order of the Row lines. An appended line
-// without its line break was cut short by the program's end and is not read.
+// the temporary output its job writes, the name it is to be moved to, the status the row shows
+// once it is there and the temporary file's identity ("device:inode") when it was reserved; the
+// texts percent-encoded (a file name may hold tabs and line breaks). Rows are numbered from 0
+// in the order of the Row lines. An appended line without its line break was cut short by the
+// program's end and is not read.
+//
+// A job's end is written after its output was moved to its final name; a kill between the two
+// leaves a running row whose temporary file is gone. The move keeps the file's identity, so the
+// final name holding the very file that was reserved tells such a job from one that failed (its
+// temporary file removed) beside an output that was there before.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -41,6 +49,12 @@ struct TJournalRow {
   QString Status;
   QString BaseDir;   // the folder the file was added with; empty for a file added by itself
   QString PartFile;  // a running row's temporary output; empty otherwise
+  // A running row's job: the name its output is moved to, the status the row shows then, and
+  // the temporary file's device and inode when it was reserved (inode 0: not known).
+  QString FinalFile;
+  QString DoneStatus;
+  quint64 PartDevice = 0;
+  quint64 PartInode = 0;
   bool operator==(const TJournalRow&) const = default;
 };
 
@@ -59,7 +73,8 @@ constexpr int MAX_RUN_JOURNAL_ROWS = 2000000;
 
 QByteArray RunJournalText(const TRunJournal& journal);
 // The appended lines for a job's start and end.
-QByteArray RunJournalRunningLine(int row, const QString& partFile);
+QByteArray RunJournalRunningLine(int row, const QString& partFile, const QString& finalFile = QString(),
+                                 const QString& doneStatus = QString(), quint64 partDevice = 0, quint64 partInode = 0);
 QByteArray RunJournalFinishedLine(int row, TJournalRowState state, int statusInt, const QString& status);
 // False when the bytes carry no journal header (or are too large); rows and lines that cannot
 // be read are left out, the rest is kept.
@@ -70,6 +85,14 @@ bool WriteRunJournal(const QString& path, const TRunJournal& journal, QString* e
 // False when there is no journal there (no file, not a regular file, unreadable, no header).
 bool ReadRunJournal(const QString& path, TRunJournal& journal);
 
+// Finds the running rows whose job got as far as moving its output into place: the temporary
+// file is gone (or is a second link to it, left by a move through a hard link) and the final
+// name holds a non-empty regular file with the identity the temporary file had when it was
+// reserved. Such a row becomes done with the status its job gives a moved output. An output
+// that was there before the run, another file put there since, an empty file or a row without
+// the identity stays running. Reads the disk, changes nothing there. Returns how many.
+int RecogniseMovedOutputs(TRunJournal& journal);
+
 // The rows as the list gets them back: converted ones unchecked with their status, the ones
 // that were running checked again with the status they had before the run, the others as
 // they were.
@@ -78,8 +101,9 @@ QList<TJournalRow> RestoredRows(const TRunJournal& journal);
 // Whether a file name has the form of a temporary output (".song.part.mp3", ".song.2.part.mp3").
 bool IsTempOutputFileName(const QString& path);
 // Removes the temporary outputs of the journal's running rows, each only when it is a regular
-// file (not a link) with a temporary output's name; nothing else is touched, whatever the
-// journal says. Returns how many were removed.
+// file (not a link) with a temporary output's name, and of the done rows that still name one
+// only when it is the same file as their final output (the second link of a move that was cut
+// short); nothing else is touched, whatever the journal says. Returns how many were removed.
 int RemoveStalePartFiles(const TRunJournal& journal);
 
 // Keeps the journal file of one run: Start writes the whole list, each job's start and end is
@@ -93,8 +117,10 @@ class TRunJournalWriter {
   TRunJournalWriter& operator=(const TRunJournalWriter&) = delete;
 
   bool Start(const TRunJournal& journal);
-  // Rows out of range are ignored. False when the file could not be written.
-  bool SetRunning(int row, const QString& partFile);
+  // Rows out of range are ignored. False when the file could not be written. The temporary
+  // output, just reserved, is looked at for its identity (see RecogniseMovedOutputs).
+  bool SetRunning(int row, const QString& partFile, const QString& finalFile = QString(),
+                  const QString& doneStatus = QString());
   bool SetFinished(int row, TJournalRowState state, int statusInt, const QString& status);
   void Finish();
 

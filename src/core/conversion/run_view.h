@@ -90,8 +90,10 @@ class IRunView {
   // at once, in the order they end.
   virtual void JobFinished(const TJobReport& /*report*/) {}
   // A job's FFmpeg is about to write tempPath, the output's hidden temporary name (a crash
-  // from here on leaves that file behind, and only that one).
-  virtual void JobOutputReserved(int /*row*/, const QString& /*tempPath*/) {}
+  // from here on leaves that file behind, and only that one). A job that succeeds moves it to
+  // finalPath, and the row then shows doneStatus (unless the if-exists rule acts at the move).
+  virtual void JobOutputReserved(int /*row*/, const QString& /*tempPath*/, const QString& /*finalPath*/,
+                                 const QString& /*doneStatus*/) {}
 
   // Several jobs at once. SetParallelJobs comes at the start of every run that converts: 1 is
   // the described one-job-after-another run; with more, the progress lines above show the whole

@@ -93,8 +93,9 @@ void TGuiRunView::SetRunProgress(const TRunProgress& progress) {
   if (FTargets.RunProgressChanged) FTargets.RunProgressChanged(progress);
 }
 
-void TGuiRunView::JobOutputReserved(int row, const QString& tempPath) {
-  if (FTargets.JobOutputReserved) FTargets.JobOutputReserved(row, tempPath);
+void TGuiRunView::JobOutputReserved(int row, const QString& tempPath, const QString& finalPath,
+                                    const QString& doneStatus) {
+  if (FTargets.JobOutputReserved) FTargets.JobOutputReserved(row, tempPath, finalPath, doneStatus);
 }
 
 void TGuiRunView::JobFinished(const TJobReport& report) {

@@ -29,7 +29,8 @@ class TGuiRunView : public IRunView {
     std::function<void()> RunStarted;
     std::function<void(const TRunProgress&)> RunProgressChanged;
     std::function<void(const TJobReport&)> JobFinished;
-    std::function<void(int row, const QString& tempPath)> JobOutputReserved;
+    std::function<void(int row, const QString& tempPath, const QString& finalPath, const QString& doneStatus)>
+        JobOutputReserved;
   };
   explicit TGuiRunView(TTargets targets) : FTargets(std::move(targets)) {}
   void SetSecondaryWindows(TFormProgress* progress, TFormErrors* errors);
@@ -53,7 +54,8 @@ class TGuiRunView : public IRunView {
   void SetRunningJobs(const QList<TRunningJob>& jobs) override;
   void SetRunProgress(const TRunProgress& progress) override;
   void JobFinished(const TJobReport& report) override;
-  void JobOutputReserved(int row, const QString& tempPath) override;
+  void JobOutputReserved(int row, const QString& tempPath, const QString& finalPath,
+                         const QString& doneStatus) override;
   void SetApplicationTitle(const QString& title) override;
   void DisableAll() override;
   void EnableAll() override;

@@ -29,8 +29,9 @@ void TRunJournalKeeper::RunStarted() {
   FWriter.Start(journal);
 }
 
-void TRunJournalKeeper::JobOutputReserved(int row, const QString& tempPath) {
-  if (IsRunning()) FWriter.SetRunning(row, tempPath);
+void TRunJournalKeeper::JobOutputReserved(int row, const QString& tempPath, const QString& finalPath,
+                                          const QString& doneStatus) {
+  if (IsRunning()) FWriter.SetRunning(row, tempPath, finalPath, doneStatus);
 }
 
 void TRunJournalKeeper::JobFinished(const TJobReport& report) {
@@ -58,6 +59,7 @@ QList<TJournalRow> TRunJournalKeeper::TakeLeftJournal(bool bRestore) {
   const bool bRead = ReadRunJournal(FWriter.Path(), j);
   QFile::remove(FWriter.Path());
   if (!bRead || !bRestore) return {};
+  RecogniseMovedOutputs(j);
   RemoveStalePartFiles(j);
   return RestoredRows(j);
 }

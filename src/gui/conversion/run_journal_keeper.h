@@ -19,7 +19,7 @@ class TRunJournalKeeper : public QObject {
 
   // A run that converts begins: every row is written down as it stands.
   void RunStarted();
-  void JobOutputReserved(int row, const QString& tempPath);
+  void JobOutputReserved(int row, const QString& tempPath, const QString& finalPath, const QString& doneStatus);
   void JobFinished(const TJobReport& report);
   // The run has ended (by itself or by Abort): nothing is left to restore.
   void RunEnded();
@@ -27,8 +27,9 @@ class TRunJournalKeeper : public QObject {
 
   // A journal left behind by a run that did not end.
   bool HasLeftJournal() const;
-  // Reads it and removes it. With bRestore the stale temporary outputs it names are removed
-  // too and the rows to put back are returned (RestoredRows).
+  // Reads it and removes it. With bRestore the jobs whose output had been moved into place
+  // count as done (RecogniseMovedOutputs), the stale temporary outputs it names are removed
+  // and the rows to put back are returned (RestoredRows).
   QList<TJournalRow> TakeLeftJournal(bool bRestore);
   // Gives a list row the checked state and status of its journal row.
   static void ApplyRow(TFileListModel& list, int row, const TJournalRow& j);

@@ -96,7 +96,9 @@ void TFormMain::FormCreate(const TStartupOptions& options) {
   targets.JobFinished = [this](const TJobReport& r) { DesktopJobFinished(r); };
   // The run journal lives beside the settings file.
   FRunJournal = new TRunJournalKeeper(RunJournalPath(QFileInfo(AppParams.IniName).absolutePath()), FFileList, this);
-  targets.JobOutputReserved = [this](int row, const QString& temp) { FRunJournal->JobOutputReserved(row, temp); };
+  targets.JobOutputReserved = [this](int row, const QString& temp, const QString& final, const QString& status) {
+    FRunJournal->JobOutputReserved(row, temp, final, status);
+  };
   FRunView = std::make_unique<TGuiRunView>(targets);
   FRun = std::make_unique<TConversionRun>(FFileList, FRunEncoder, FRunOutput, FRunMetadata, AppParams, *FRunView,
                                           FErrorLog);

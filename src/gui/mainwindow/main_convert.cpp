@@ -109,6 +109,7 @@ void TFormMain::DesktopRunEnded(const TRunSummary* summary) {
 void TFormMain::OfferRunRestore() {
   TRunJournal left;
   if (FRunJournal->IsRunning() || !ReadRunJournal(FRunJournal->JournalPath(), left)) return;
+  RecogniseMovedOutputs(left);  // a job killed after its move counts as converted
   const auto done = std::count_if(left.Rows.begin(), left.Rows.end(), [](const TJournalRow& r) { return r.State == jrsDone; });
   const bool bRestore = FDialogs->Confirm(
       this, APP_NAME,

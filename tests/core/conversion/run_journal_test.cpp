@@ -2,10 +2,16 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
+
+#include "conversion/output_files.h"
 
 #include "test_util.h"
 
@@ -18,7 +24,8 @@ TRunJournal Sample() {
   j.Rows = {
       {QStringLiteral("/in/a.wav"), 0, false, jrsDone, 3, QStringLiteral("OK")},
       {QStringLiteral("/in/b\tc\nd%41.wav"), 0, true, jrsRunning, 1, QStringLiteral("Converting..."), QString(),
-       QStringLiteral("/out/dir with blanks/.a\tb.part.mp3")},
+       QStringLiteral("/out/dir with blanks/.a\tb.part.mp3"), QStringLiteral("/out/dir with blanks/a\tb.mp3"),
+       QStringLiteral("OK - Renamed"), 64769, 1234567890123ULL},
       {QStringLiteral("/in/books/book.m4b"), 2, true, jrsWaiting, 0, QString(), QStringLiteral("/in")},
       {QStringLiteral("/in/zółć €.flac"), 0, true, jrsFailed, 4, QStringLiteral("Error\n#2")},
   };
@@ -91,6 +98,12 @@ TEST(RunJournal, HostileFilesGiveWhatCanBeReadAndNothingElse) {
        jrsDone, jrsRunning, "/o/.b.part.mp3"},
       {"two running at once", RunJournalRunningLine(0, "/o/.a.part.mp3") + RunJournalRunningLine(1, "/o/.b.part.mp3"),
        jrsRunning, jrsRunning, "/o/.b.part.mp3"},
+      {"with its final output and identity", RunJournalRunningLine(1, "/o/.b.part.mp3", "/o/b.mp3", "", 1, 2),
+       jrsWaiting, jrsRunning, "/o/.b.part.mp3"},
+      {"final output without an identity", "Running=1\t/o/.b.part.mp3\t/o/b.mp3\t\t0:0\n", jrsWaiting, jrsWaiting, ""},
+      {"relative final output", "Running=1\t/o/.b.part.mp3\tb.mp3\t\t1:2\n", jrsWaiting, jrsWaiting, ""},
+      {"identity not a number", "Running=1\t/o/.b.part.mp3\t/o/b.mp3\t\t1:x\n", jrsWaiting, jrsWaiting, ""},
+      {"a field too few", "Running=1\t/o/.b.part.mp3\t/o/b.mp3\t1:2\n", jrsWaiting, jrsWaiting, ""},
       {"cut short", RunJournalFinishedLine(0, jrsFailed, 4, "E") + RunJournalRunningLine(1, "/o/.b.part.mp3").chopped(1),
        jrsFailed, jrsWaiting, ""},
       {"cut short in its name", RunJournalRunningLine(1, "/o/.b.part.mp3").chopped(4), jrsWaiting, jrsWaiting, ""},
@@ -174,6 +187,99 @@ TEST(RunJournal, OnlyTheNamedTemporaryOutputIsRemoved) {
 
   for (const char* name : {".a.part.mp3", ".a.7.part.flac", ".a b.part.m4a", ".x.part"}) EXPECT_TRUE(IsTempOutputFileName(name)) << name;
   for (const char* name : {"a.part.mp3", ".a.mp3", ".part.mp3x/y", "a.mp3", ".a.parts.mp3"}) EXPECT_FALSE(IsTempOutputFileName(name)) << name;
+}
+
+// A kill after a job's output was moved to its final name and before its end was written: the
+// row comes back converted, and nothing is removed. The final name holding another file (one
+// that was there before the run, one put there since, the output of a job that never wrote
+// anything) leaves the row to be converted again.
+TEST(RunJournal, AJobKilledAfterItsMoveComesBackConverted) {
+  enum TAfter {
+    aMoved,          // renamed into place
+    aLinked,         // moved by hard link, the temporary name not yet unlinked
+    aFailedBeside,   // failed: temporary output removed, an older file at the final name
+    aWritingBeside,  // still writing, an older file at the final name
+    aReplaced,       // moved, then the final name replaced by another file
+    aEmptyMoved,     // an empty file at the final name, the reserved one
+    aNoIdentity,     // moved, but the journal (an older one) names no identity
+  };
+  const struct {
+    const char* name;
+    TAfter after;
+    bool bDone;
+  } cases[] = {
+      {"moved", aMoved, true},
+      {"moved by link", aLinked, true},
+      {"failed beside an older output", aFailedBeside, false},
+      {"writing beside an older output", aWritingBeside, false},
+      {"final name replaced since", aReplaced, false},
+      {"empty reserved file moved", aEmptyMoved, false},
+      {"journal without identity", aNoIdentity, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTemporaryDir tmp;
+    const QString final = tmp.path() + "/song.mp3";
+    QString errorText;
+    const QString part = ReserveTempOutput(final, &errorText);
+    ASSERT_FALSE(part.isEmpty()) << errorText.toStdString();
+    if (c.after == aFailedBeside || c.after == aWritingBeside) {
+      ASSERT_TRUE(test::WriteFile(final, "older"));
+    }
+    {
+      TRunJournalWriter w(RunJournalPath(tmp.path()));
+      TRunJournal j;
+      j.Rows = {{QStringLiteral("/in/done.wav"), 0, true, jrsWaiting},
+                {QStringLiteral("/in/song.wav"), 0, true, jrsWaiting, 0, QStringLiteral("before")}};
+      ASSERT_TRUE(w.Start(j));
+      ASSERT_TRUE(w.SetRunning(0, tmp.path() + "/.done.part.mp3", tmp.path() + "/done.mp3", QString()));
+      ASSERT_TRUE(w.SetFinished(0, jrsDone, 0, QString()));
+      const bool bRunning = c.after == aNoIdentity ? w.SetRunning(1, part)
+                                                   : w.SetRunning(1, part, final, QStringLiteral("OK - Overwritten"));
+      ASSERT_TRUE(bRunning);
+      // The program dies here: the writer is never finished.
+    }
+    if (c.after != aEmptyMoved) {
+      ASSERT_TRUE(test::WriteFile(part, "converted"));
+    }
+    const QByteArray encodedPart = QFile::encodeName(part);
+    const QByteArray encodedFinal = QFile::encodeName(final);
+    switch (c.after) {
+      case aMoved:
+      case aEmptyMoved:
+      case aNoIdentity:
+        ASSERT_EQ(::rename(encodedPart.constData(), encodedFinal.constData()), 0);
+        break;
+      case aLinked:
+        ASSERT_EQ(::link(encodedPart.constData(), encodedFinal.constData()), 0);
+        break;
+      case aFailedBeside:
+        ASSERT_TRUE(QFile::remove(part));
+        break;
+      case aWritingBeside:
+        break;
+      case aReplaced:
+        ASSERT_EQ(::rename(encodedPart.constData(), encodedFinal.constData()), 0);
+        ASSERT_TRUE(QFile::remove(final));
+        ASSERT_TRUE(test::WriteFile(final, "someone else's"));
+        break;
+    }
+    const QByteArray finalBefore = test::ReadFile(final);
+
+    TRunJournal j;
+    ASSERT_TRUE(ReadRunJournal(RunJournalPath(tmp.path()), j));
+    ASSERT_EQ(j.Rows.size(), 2);
+    EXPECT_EQ(RecogniseMovedOutputs(j), c.bDone ? 1 : 0);
+    RemoveStalePartFiles(j);
+    const QList<TJournalRow> rows = RestoredRows(j);
+    EXPECT_FALSE(rows[0].bChecked);
+    EXPECT_EQ(rows[1].bChecked, !c.bDone);
+    EXPECT_EQ(rows[1].Status, c.bDone ? QStringLiteral("OK - Overwritten") : QStringLiteral("before"));
+    // A temporary name left is a stale output or the second name of a moved one: it goes.
+    EXPECT_FALSE(QFileInfo::exists(part));
+    // The final name is never touched, whoever's file it holds.
+    EXPECT_EQ(test::ReadFile(final), finalBefore);
+  }
 }
 
 // A journal left by the program's earlier version names the running job's output on a line of
