@@ -160,7 +160,7 @@ class SplitRun : public ConversionRun {
     return p.readAllStandardOutput();
   }
   // 30 s of a chirp (left), a tone (right) and noise, silent from 12.5 to 14.5 s (the first
-  // cut of two segments lies at 13.37 s).
+  // cut of two segments lies at 13.37 s); "gap..." silent from 10.5 to 16.5 s.
   QString Source(const QString& name, const QStringList& codec) {
     // Loud noise throughout: every frame takes all the bits it can get.
     if (name == "loud.wav") {
@@ -177,7 +177,8 @@ class SplitRun : public ConversionRun {
     Tool(QStringList{"-v", "error", "-y", "-filter_complex",
                      "aevalsrc=exprs='0.4*sin(2*PI*(50*t+300*t*t))|0.4*sin(2*PI*440*t)':s=44100:d=30[a];"
                      "anoisesrc=d=30:r=44100:a=0.05[n];[n]pan=stereo|c0=c0|c1=c0[n2];"
-                     "[a][n2]amix=inputs=2:normalize=0,volume=enable='between(t,12.5,14.5)':volume=0"} +
+                     "[a][n2]amix=inputs=2:normalize=0,volume=enable='between(t," +
+                         QString(name.startsWith("gap") ? "10.5,16.5" : "12.5,14.5") + ")':volume=0"} +
          codec + QStringList{path});
     EXPECT_TRUE(QFile::exists(path)) << name.toStdString();
     return path;
@@ -240,6 +241,7 @@ TEST_F(SplitRun, SegmentsJoinToTheSamplesOfOneProcess) {
     int processes;
     int endSec;  // a range ending there; 0: the whole file
     int bits;    // FLAC's depth
+    bool bJoined = true;  // else it runs as one process after all
   } cases[] = {
       {"tone.wav", {"-c:a", "pcm_s16le"}, ofFLAC, 2, 0, 16},
       {"tone.wav", {"-c:a", "pcm_s16le"}, ofWAV, 3, 0, 16},
@@ -247,6 +249,12 @@ TEST_F(SplitRun, SegmentsJoinToTheSamplesOfOneProcess) {
       {"tone.wma", {"-c:a", "wmav2", "-b:a", "128k", "-metadata", "artist=Split Artist", "-metadata", "title=Seams"},
        ofFLAC, 2, 0, 16},
       {"tone.wma", {"-c:a", "wmav2", "-b:a", "128k"}, ofWAV, 2, 0, 16},
+      // Sought near the cuts and matched: at 6.7 s in the chirp, tone and noise, at 13.4 s in
+      // the silence (the samples before it tell where the seek landed).
+      {"tone.wma", {"-c:a", "wmav2", "-b:a", "128k"}, ofFLAC, 3, 0, 16},
+      {"tone.wma", {"-c:a", "wmav2", "-b:a", "128k"}, ofWAV, 3, 0, 16},
+      // Silence over all the samples that the segments share: no place to match, one process.
+      {"gap.wma", {"-c:a", "wmav2", "-b:a", "128k"}, ofFLAC, 2, 0, 16, false},
       {"deep.flac", {"-c:a", "flac", "-sample_fmt", "s32"}, ofFLAC, 2, 0, 24},
   };
   int n = 0;
@@ -262,7 +270,7 @@ TEST_F(SplitRun, SegmentsJoinToTheSamplesOfOneProcess) {
     const QString one = Convert(QStringLiteral("one%1").arg(n), false);
     EXPECT_EQ(splitJobs, 0);
     const QString split = Convert(QStringLiteral("split%1").arg(n), true);
-    EXPECT_EQ(splitJobs, 1);
+    EXPECT_EQ(splitJobs, c.bJoined ? 1 : 0);
     ASSERT_FALSE(one.isEmpty());
     ASSERT_FALSE(split.isEmpty());
     EXPECT_EQ(log.Text(), QString());

@@ -253,8 +253,9 @@ bool ReadFlacHead(QFile& f, TFlacFile& h) {
   if (h.StreamInfo.size() != 34) return false;
   const auto* s = reinterpret_cast<const uint8_t*>(h.StreamInfo.constData());
   const int minBs = static_cast<int>(Be(s, 2)), maxBs = static_cast<int>(Be(s + 2, 2));
-  if (minBs != maxBs || minBs == 0) return false;  // a fixed block size: frames are numbered
-  h.BlockSize = minBs;
+  if (maxBs == 0) return false;
+  // A fixed block size (frames numbered): what a segment is. A joined stream may vary.
+  h.BlockSize = minBs == maxBs ? minBs : 0;
   const uint64_t packed = Be(s + 10, 8);
   h.Channels = static_cast<int>((packed >> 41) & 0x7) + 1;
   h.Bits = static_cast<int>((packed >> 36) & 0x1F) + 1;
@@ -673,17 +674,179 @@ int64_t FlacSampleCount(const QString& path) {
   return h.Samples;
 }
 
+namespace {
+
+// The decoder's start after a seek: this many of a later segment's samples are never compared.
+constexpr int64_t kMatchSkip = 8192;
+// A stretch of this many samples must match at one place only ...
+constexpr int64_t kMatchWindow = 4096;
+// ... and then at least this many samples both segments hold must be equal.
+constexpr int64_t kMatchLeast = 32768;
+// FLAC's smallest block (but the last).
+constexpr int kFlacMinBlock = 16;
+
+// Up to count samples of src from sample from on.
+QByteArray ReadPcm(const TPcmSource& src, int64_t from, int64_t count) {
+  QFile f(src.File);
+  if (src.FrameBytes <= 0 || from < 0 || !f.open(QIODevice::ReadOnly) || !f.seek(src.Offset + from * src.FrameBytes))
+    return {};
+  QByteArray b = f.read(count * src.FrameBytes);
+  b.truncate(b.size() - b.size() % src.FrameBytes);
+  return b;
+}
+
+}  // namespace
+
+TPcmSource WavPcm(const QString& path) {
+  QFile f(path);
+  TWavLayout w;
+  TPcmSource s;
+  s.File = path;
+  if (f.open(QIODevice::ReadOnly) && ReadWavLayout(f, w)) {
+    s.Offset = w.Header.size();
+    s.FrameBytes = WavFrameBytes(w.Format);
+  }
+  return s;
+}
+
+TPcmSource FlacRawPcm(const QString& flac, const QString& raw) {
+  QFile f(flac);
+  TFlacFile h;
+  TPcmSource s;
+  s.File = raw;
+  if (f.open(QIODevice::ReadOnly) && ReadFlacHead(f, h)) s.FrameBytes = h.Channels * ((h.Bits + 7) / 8);
+  return s;
+}
+
+int64_t FindSegmentStart(const TPcmSource& earlier, int64_t earlierStart, const TPcmSource& later, int64_t asked,
+                         QString* why) {
+  const int fb = earlier.FrameBytes;
+  if (fb <= 0 || later.FrameBytes != fb) {
+    Fail(why, QStringLiteral("the segments' samples differ in format"));
+    return -1;
+  }
+  // Enough of both for the overlap however the seek landed (a bound on what is read).
+  const int64_t span = 4 * SPLIT_SEEK_SLACK + SPLIT_SEEK_LEAD + 2 * SPLIT_OVERLAP;
+  const int64_t a0 = std::max(asked - SPLIT_SEEK_SLACK, earlierStart);
+  const QByteArray a = ReadPcm(earlier, a0 - earlierStart, span), b = ReadPcm(later, 0, span);
+  const int64_t nA = a.size() / fb, nB = b.size() / fb;
+  const auto same = [&](int64_t atA, int64_t atB, int64_t n) {
+    return std::memcmp(a.constData() + atA * fb, b.constData() + atB * fb, static_cast<size_t>(n * fb)) == 0;
+  };
+  bool bAmbiguous = false;
+  for (int64_t key = kMatchSkip; key + kMatchWindow <= nB; key += kMatchWindow) {
+    int found = 0;
+    int64_t start = -1;
+    bool bCompared = false;
+    for (int64_t l = asked - SPLIT_SEEK_SLACK; l <= asked + SPLIT_SEEK_SLACK && found < 2; ++l) {
+      const int64_t i = l + key - a0;
+      if (i < 0 || i + kMatchWindow > nA) continue;
+      bCompared = true;
+      if (same(i, key, kMatchWindow)) {
+        ++found;
+        start = l;
+      }
+    }
+    // Past the end of earlier's samples for every start: nothing further can be compared.
+    if (!bCompared) break;
+    if (found == 0) continue;
+    if (found > 1) {
+      // Silence or a signal that repeats: a later stretch may tell.
+      bAmbiguous = true;
+      continue;
+    }
+    // Everything both hold after the decoder's start must be the same samples.
+    const int64_t from = start + kMatchSkip - a0;
+    const int64_t common = std::min(nA - from, nB - kMatchSkip);
+    if (from < 0 || common < kMatchLeast || !same(from, kMatchSkip, common)) {
+      Fail(why, QStringLiteral("the segments' samples differ where they overlap"));
+      return -1;
+    }
+    return start;
+  }
+  Fail(why, bAmbiguous ? QStringLiteral("the samples around the cut match at more than one place")
+                       : QStringLiteral("the segments' samples do not match where they overlap"));
+  return -1;
+}
+
+QByteArray FlacVerbatimFrame(const uint8_t* likeHeader, qsizetype likeSize, const char* pcm, int samples,
+                             int channels, int bits, uint64_t number, bool bFixed) {
+  const int hl = HeaderLength(likeHeader, likeSize);
+  if (hl == 0 || samples < kFlacMinBlock || samples > 65536 || (bits != 16 && bits != 24) || channels < 1 ||
+      channels > 8)
+    return {};
+  const uint8_t* like = likeHeader;
+  const int likeBsExtra = (like[2] >> 4) == 6 ? 1 : (like[2] >> 4) == 7 ? 2 : 0;
+  const int rateCode = like[2] & 0x0F;
+  const int rateExtra = rateCode == 12 ? 1 : (rateCode == 13 || rateCode == 14) ? 2 : 0;
+  const uint8_t* rateBytes = like + 4 + CodedLength(like[4]) + likeBsExtra;
+  QByteArray f;
+  f.append(static_cast<char>(0xFF));
+  f.append(static_cast<char>(bFixed ? 0xF8 : 0xF9));
+  const bool bShort = samples <= 256;
+  f.append(static_cast<char>((bShort ? 6 : 7) << 4 | rateCode));
+  // Independent channels: each subframe holds its channel as it is.
+  f.append(static_cast<char>((channels - 1) << 4 | (like[3] & 0x0F)));
+  f.append(CodeNumber(number));
+  if (bShort) {
+    f.append(static_cast<char>(samples - 1));
+  } else {
+    f.append(static_cast<char>((samples - 1) >> 8));
+    f.append(static_cast<char>((samples - 1) & 0xFF));
+  }
+  f.append(reinterpret_cast<const char*>(rateBytes), rateExtra);
+  f.append(static_cast<char>(Crc8(reinterpret_cast<const uint8_t*>(f.constData()), static_cast<size_t>(f.size()))));
+  const int bytes = bits / 8;
+  const qsizetype at = f.size();
+  f.resize(at + static_cast<qsizetype>(channels) * (1 + static_cast<qsizetype>(samples) * bytes));
+  char* out = f.data() + at;
+  for (int c = 0; c < channels; ++c) {
+    *out++ = 0x02;  // a zero bit, VERBATIM (000001), no wasted bits
+    // Two's complement little-endian to big-endian: the bytes reversed.
+    for (int i = 0; i < samples; ++i) {
+      const char* s = pcm + (static_cast<qsizetype>(i) * channels + c) * bytes;
+      for (int k = bytes - 1; k >= 0; --k) *out++ = s[k];
+    }
+  }
+  const uint16_t crc = Crc16(reinterpret_cast<const uint8_t*>(f.constData()), static_cast<size_t>(f.size()));
+  f.append(static_cast<char>(crc >> 8));
+  f.append(static_cast<char>(crc & 0xFF));
+  return f;
+}
+
 bool JoinWavSegments(const QStringList& segments, const QString& output, QString* errorText) {
-  if (segments.isEmpty()) return Fail(errorText, QStringLiteral("no segments"));
-  QList<TWavLayout> layouts;
-  qint64 total = 0;
+  QList<TJoinPart> parts;
+  int64_t at = 0;
   for (const QString& s : segments) {
+    parts.append(TJoinPart{s, QString(), at, at});
+    at += std::max<int64_t>(WavSampleCount(s), 0);
+  }
+  return JoinWavSegments(parts, output, errorText);
+}
+
+bool JoinWavSegments(const QList<TJoinPart>& parts, const QString& output, QString* errorText) {
+  if (parts.isEmpty()) return Fail(errorText, QStringLiteral("no segments"));
+  QList<TWavLayout> layouts;
+  // Each part's data from ... to (bytes of its data).
+  QList<qint64> from, to;
+  qint64 total = 0;
+  for (qsizetype k = 0; k < parts.size(); ++k) {
+    const QString& s = parts[k].File;
     QFile f(s);
     TWavLayout w;
     if (!f.open(QIODevice::ReadOnly) || !ReadWavLayout(f, w)) return Fail(errorText, s + QStringLiteral(": not a WAV file"));
     if (!layouts.isEmpty() && w.Format != layouts.first().Format)
       return Fail(errorText, s + QStringLiteral(": another sample format"));
-    total += w.DataSize;
+    const int fb = WavFrameBytes(w.Format);
+    if (fb <= 0) return Fail(errorText, s + QStringLiteral(": not a WAV file"));
+    const int64_t samples = w.DataSize / fb;
+    const int64_t first = parts[k].Seam - parts[k].Start;
+    const int64_t last = k + 1 < parts.size() ? parts[k + 1].Seam - parts[k].Start : samples;
+    if (first < 0 || last > samples || last < first)
+      return Fail(errorText, s + QStringLiteral(": does not reach its seam"));
+    from << first * fb;
+    to << (k + 1 < parts.size() ? last * fb : w.DataSize);
+    total += to.last() - from.last();
     layouts << w;
   }
   QByteArray header = layouts.first().Header;
@@ -695,10 +858,10 @@ bool JoinWavSegments(const QStringList& segments, const QString& output, QString
   QFile out(output);
   bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) &&
             out.write(header) == header.size();
-  for (qsizetype i = 0; ok && i < segments.size(); ++i) {
-    QFile in(segments[i]);
-    ok = in.open(QIODevice::ReadOnly) && in.seek(layouts[i].Header.size()) &&
-         CopyBytes(in, out, layouts[i].DataSize);
+  for (qsizetype i = 0; ok && i < parts.size(); ++i) {
+    QFile in(parts[i].File);
+    ok = in.open(QIODevice::ReadOnly) && in.seek(layouts[i].Header.size() + from[i]) &&
+         CopyBytes(in, out, to[i] - from[i]);
   }
   if (ok && (total & 1)) ok = out.write(QByteArray(1, '\0')) == 1;
   ok = ok && out.flush();
@@ -714,30 +877,77 @@ bool JoinWavSegments(const QStringList& segments, const QString& output, QString
 bool JoinFlacSegments(const QStringList& segments, const QStringList& rawPcm, const QString& output,
                       QString* errorText, const std::function<QByteArray()>& rawMd5) {
   if (segments.isEmpty() || rawPcm.size() != segments.size()) return Fail(errorText, QStringLiteral("no segments"));
-  QList<TFlacFile> heads;
-  int64_t total = 0;
+  QList<TJoinPart> parts;
+  int64_t at = 0;
   for (qsizetype i = 0; i < segments.size(); ++i) {
-    QFile f(segments[i]);
+    parts.append(TJoinPart{segments[i], rawPcm[i], at, at});
+    at += std::max<int64_t>(FlacSampleCount(segments[i]), 0);
+  }
+  return JoinFlacSegments(parts, output, errorText, rawMd5);
+}
+
+bool JoinFlacSegments(const QList<TJoinPart>& parts, const QString& output, QString* errorText,
+                      const std::function<QByteArray()>& rawMd5) {
+  if (parts.isEmpty()) return Fail(errorText, QStringLiteral("no segments"));
+  QList<TFlacFile> heads;
+  for (const TJoinPart& part : parts) {
+    QFile f(part.File);
     TFlacFile h;
-    if (!f.open(QIODevice::ReadOnly) || !ReadFlacHead(f, h))
-      return Fail(errorText, segments[i] + QStringLiteral(": not a FLAC stream of fixed blocks"));
+    if (!f.open(QIODevice::ReadOnly) || !ReadFlacHead(f, h) || h.BlockSize == 0)
+      return Fail(errorText, part.File + QStringLiteral(": not a FLAC stream of fixed blocks"));
     if (!heads.isEmpty()) {
       const TFlacFile& first = heads.first();
       if (h.BlockSize != first.BlockSize || h.Channels != first.Channels || h.Bits != first.Bits ||
           h.StreamInfo.mid(10, 3) != first.StreamInfo.mid(10, 3))
-        return Fail(errorText, segments[i] + QStringLiteral(": another stream format"));
+        return Fail(errorText, part.File + QStringLiteral(": another stream format"));
     }
-    // A short block may only end the stream.
-    if (i + 1 < segments.size() && h.Samples % h.BlockSize != 0)
-      return Fail(errorText, segments[i] + QStringLiteral(": does not end on a whole block"));
     const qint64 rawSize = h.Samples * h.Channels * ((h.Bits + 7) / 8);
-    if (QFile(rawPcm[i]).size() != rawSize) return Fail(errorText, rawPcm[i] + QStringLiteral(": wrong length"));
-    total += h.Samples;
+    if (QFile(part.Raw).size() != rawSize) return Fail(errorText, part.Raw + QStringLiteral(": wrong length"));
     heads << h;
   }
   const TFlacFile& first = heads.first();
+  const int64_t block = first.BlockSize;
+  const int frameBytes = first.Channels * ((first.Bits + 7) / 8);
   const int64_t rate = static_cast<int64_t>(Be(reinterpret_cast<const uint8_t*>(first.StreamInfo.constData()) + 10, 3) >> 4);
-  if (rate <= 0 || total >= (int64_t{1} << 36)) return Fail(errorText, QStringLiteral("unsupported stream"));
+  if (rate <= 0 || (first.Bits != 16 && first.Bits != 24)) return Fail(errorText, QStringLiteral("unsupported stream"));
+
+  // What each part gives: its frames [From, To), then the samples [BridgeAt, BridgeEnd) (of the
+  // range) as frames of their own, up to the next part's first frame.
+  struct TKeep {
+    int64_t From = 0, To = 0;
+    int64_t BridgeAt = 0, BridgeEnd = 0;
+  };
+  QList<TKeep> keep(parts.size());
+  bool bVariable = false;
+  for (qsizetype k = 1; k < parts.size(); ++k) {
+    const TJoinPart& prev = parts[k - 1];
+    const TJoinPart& part = parts[k];
+    const int64_t n = (part.Seam - part.Start + block - 1) / block;
+    const int64_t seam = part.Start + n * block;
+    int64_t m = (seam - prev.Start) / block;
+    int64_t bridge = seam - prev.Start - m * block;
+    // Too few samples for a frame of their own: a block more, in two frames.
+    if (bridge > 0 && bridge < kFlacMinBlock) {
+      --m;
+      bridge += block;
+    }
+    if (part.Seam < part.Start || n * block >= heads[k].Samples || seam > prev.Start + heads[k - 1].Samples ||
+        m < keep[k - 1].From || prev.Start > seam)
+      return Fail(errorText, part.File + QStringLiteral(": the segments do not overlap at the seam"));
+    keep[k - 1].To = m;
+    keep[k - 1].BridgeAt = seam - bridge;
+    keep[k - 1].BridgeEnd = seam;
+    keep[k].From = n;
+    if (bridge > 0 || seam % block != 0) bVariable = true;
+  }
+  keep.last().To = (heads.last().Samples + block - 1) / block;
+  int64_t total = 0;
+  for (qsizetype k = 0; k < parts.size(); ++k) {
+    const int64_t from = parts[k].Start + keep[k].From * block;
+    const int64_t to = k + 1 < parts.size() ? keep[k].BridgeEnd : parts[k].Start + heads[k].Samples;
+    total += to - from;
+  }
+  if (total <= 0 || total >= (int64_t{1} << 36)) return Fail(errorText, QStringLiteral("unsupported stream"));
 
   // The seek table's size is fixed before the frames are written: one point per interval.
   const int64_t interval = rate * kSeekIntervalSec;
@@ -745,11 +955,20 @@ bool JoinFlacSegments(const QStringList& segments, const QStringList& rawPcm, co
   QByteArray seekTable(points * kSeekPointBytes, '\0');
 
   QCryptographicHash md5(QCryptographicHash::Md5);
-  for (const QString& r : rawMd5 ? QStringList() : rawPcm) {
-    QFile f(r);
-    if (!f.open(QIODevice::ReadOnly)) return Fail(errorText, r + QStringLiteral(": ") + f.errorString());
-    QByteArray buf;
-    while (!(buf = f.read(kCopyBlock)).isEmpty()) md5.addData(buf);
+  if (!rawMd5) {
+    for (qsizetype k = 0; k < parts.size(); ++k) {
+      QFile f(parts[k].Raw);
+      int64_t left = (k + 1 < parts.size() ? keep[k].BridgeEnd : parts[k].Start + heads[k].Samples) -
+                     (parts[k].Start + keep[k].From * block);
+      if (!f.open(QIODevice::ReadOnly) || !f.seek(keep[k].From * block * frameBytes))
+        return Fail(errorText, parts[k].Raw + QStringLiteral(": ") + f.errorString());
+      for (left *= frameBytes; left > 0;) {
+        const QByteArray buf = f.read(std::min<qint64>(left, kCopyBlock));
+        if (buf.isEmpty()) return Fail(errorText, parts[k].Raw + QStringLiteral(": wrong length"));
+        md5.addData(buf);
+        left -= buf.size();
+      }
+    }
   }
 
   QByteArray meta;
@@ -775,25 +994,44 @@ bool JoinFlacSegments(const QStringList& segments, const QStringList& rawPcm, co
   TBlockWriter frameWriter(out);
   QString why;
   const TCrc16Shift shift;
-  uint64_t frameNo = 0;
-  qint64 frameBytes = 0;  // from the first frame
+  qint64 frameBytesOut = 0;  // from the first frame
   uint32_t minFrame = UINT32_MAX, maxFrame = 0;
+  int64_t minBlock = INT64_MAX, maxBlock = 0;
   int nextPoint = 0;
-  for (qsizetype i = 0; ok && i < segments.size(); ++i) {
-    QFile in(segments[i]);
+  // Sizes and the seek table, for each frame written: its first sample (of the output), samples, bytes.
+  const auto account = [&](int64_t firstSample, int64_t samples, qint64 size) {
+    while (nextPoint < points && nextPoint * interval < firstSample + samples) {
+      auto* sp = reinterpret_cast<uint8_t*>(seekTable.data()) + nextPoint * kSeekPointBytes;
+      PutBe(sp, 8, static_cast<uint64_t>(firstSample));
+      PutBe(sp + 8, 8, static_cast<uint64_t>(frameBytesOut));
+      PutBe(sp + 16, 2, static_cast<uint64_t>(samples));
+      ++nextPoint;
+    }
+    // The last frame may be shorter than any block.
+    if (firstSample + samples < total) minBlock = std::min(minBlock, samples);
+    maxBlock = std::max(maxBlock, samples);
+    minFrame = std::min<uint32_t>(minFrame, static_cast<uint32_t>(size));
+    maxFrame = std::max<uint32_t>(maxFrame, static_cast<uint32_t>(size));
+    frameBytesOut += size;
+  };
+  int64_t written = 0;  // samples
+  for (qsizetype i = 0; ok && i < parts.size(); ++i) {
+    QFile in(parts[i].File);
     ok = in.open(QIODevice::ReadOnly) && in.seek(heads[i].FramesAt);
     if (!ok) break;
     TFrameReader reader(in);
-    const int64_t frames = (heads[i].Samples + first.BlockSize - 1) / first.BlockSize;
-    for (int64_t n = 0; ok && n < frames; ++n, ++frameNo) {
+    QByteArray like;  // a header of this part, for the bridge's codes
+    for (int64_t n = 0; ok && n < keep[i].To; ++n) {
       const uint8_t* p = nullptr;
       qsizetype frameSize = 0;
       if (!reader.Next(static_cast<uint64_t>(n), p, frameSize) || frameSize < 8) {
-        why = segments[i] + QStringLiteral(": damaged frame");
+        why = parts[i].File + QStringLiteral(": damaged frame");
         ok = false;
         break;
       }
       const int hl = HeaderLength(p, frameSize);
+      if (like.isEmpty()) like = QByteArray(reinterpret_cast<const char*>(p), hl + 1);
+      if (n < keep[i].From) continue;
       const int coded = CodedLength(p[4]);
       // The body: after the header's CRC-8, before the frame's CRC-16.
       const auto* body = p + hl + 1;
@@ -801,12 +1039,15 @@ bool JoinFlacSegments(const QStringList& segments, const QStringList& rawPcm, co
       const uint16_t bodyCrc = Crc16(body, bodySize);
       const uint16_t stored = static_cast<uint16_t>(p[frameSize - 2] << 8 | p[frameSize - 1]);
       if ((bodyCrc ^ shift.Shift(Crc16(p, static_cast<size_t>(hl + 1)), bodySize)) != stored) {
-        why = segments[i] + QStringLiteral(": damaged frame");
+        why = parts[i].File + QStringLiteral(": damaged frame");
         ok = false;
         break;
       }
-      QByteArray header = QByteArray(reinterpret_cast<const char*>(p), 4) + CodeNumber(frameNo) +
+      const int64_t samples = std::min(block, heads[i].Samples - n * block);
+      QByteArray header = QByteArray(reinterpret_cast<const char*>(p), 4) +
+                          CodeNumber(static_cast<uint64_t>(bVariable ? written : written / block)) +
                           QByteArray(reinterpret_cast<const char*>(p) + 4 + coded, hl - 4 - coded);
+      if (bVariable) header[1] = static_cast<char>(0xF9);
       header.append(static_cast<char>(Crc8(reinterpret_cast<const uint8_t*>(header.constData()), header.size())));
       const uint16_t crc =
           bodyCrc ^ shift.Shift(Crc16(reinterpret_cast<const uint8_t*>(header.constData()), header.size()), bodySize);
@@ -814,21 +1055,39 @@ bool JoinFlacSegments(const QStringList& segments, const QStringList& rawPcm, co
       const qint64 size = header.size() + static_cast<qint64>(bodySize) + 2;
       ok = frameWriter.Write(header) && frameWriter.Write(reinterpret_cast<const char*>(body), static_cast<qint64>(bodySize)) &&
            frameWriter.Write(reinterpret_cast<const char*>(footer), 2);
-
-      const int64_t firstSample = static_cast<int64_t>(frameNo) * first.BlockSize;
-      while (nextPoint < points && nextPoint * interval < firstSample + first.BlockSize) {
-        auto* sp = reinterpret_cast<uint8_t*>(seekTable.data()) + nextPoint * kSeekPointBytes;
-        PutBe(sp, 8, static_cast<uint64_t>(firstSample));
-        PutBe(sp + 8, 8, static_cast<uint64_t>(frameBytes));
-        PutBe(sp + 16, 2, static_cast<uint64_t>(std::min<int64_t>(first.BlockSize, total - firstSample)));
-        ++nextPoint;
+      account(written, samples, size);
+      written += samples;
+    }
+    // The bridge to the next part: the samples between this part's frames and the next's.
+    const int64_t bridge = keep[i].BridgeEnd - keep[i].BridgeAt;
+    if (ok && bridge > 0) {
+      const QByteArray pcm = ReadPcm(TPcmSource{parts[i].Raw, 0, frameBytes}, keep[i].BridgeAt - parts[i].Start, bridge);
+      const int64_t firstPart = bridge > block ? bridge / 2 : bridge;
+      for (int64_t at = 0; ok && at < bridge;) {
+        const int64_t n = at == 0 ? firstPart : bridge - at;
+        const QByteArray f =
+            pcm.size() == bridge * frameBytes
+                ? FlacVerbatimFrame(reinterpret_cast<const uint8_t*>(like.constData()), like.size(),
+                                    pcm.constData() + at * frameBytes, static_cast<int>(n), first.Channels, first.Bits,
+                                    static_cast<uint64_t>(written))
+                : QByteArray();
+        if (f.isEmpty()) {
+          why = parts[i].Raw + QStringLiteral(": wrong length");
+          ok = false;
+          break;
+        }
+        ok = frameWriter.Write(f);
+        account(written, n, f.size());
+        written += n;
+        at += n;
       }
-      minFrame = std::min<uint32_t>(minFrame, static_cast<uint32_t>(size));
-      maxFrame = std::max<uint32_t>(maxFrame, static_cast<uint32_t>(size));
-      frameBytes += size;
     }
   }
   ok = ok && frameWriter.Flush();
+  if (ok && written != total) {
+    ok = false;
+    why = QStringLiteral("samples lost in the join");
+  }
   if (ok) {
     // Points that found no frame of their own (none should) are placeholders.
     for (int k = nextPoint; k < points; ++k) {
@@ -837,6 +1096,10 @@ bool JoinFlacSegments(const QStringList& segments, const QStringList& rawPcm, co
       PutBe(sp, 8, UINT64_MAX);
     }
     auto* s = reinterpret_cast<uint8_t*>(streamInfo.data());
+    if (bVariable) {
+      PutBe(s, 2, static_cast<uint64_t>(std::min(minBlock, maxBlock)));
+      PutBe(s + 2, 2, static_cast<uint64_t>(maxBlock));
+    }
     PutBe(s + 4, 3, minFrame);
     PutBe(s + 7, 3, maxFrame);
     uint64_t packed = Be(s + 10, 8);

@@ -93,7 +93,8 @@ bool TSplitJob::Start(TConsoleGroup& group, const QString& ffmpeg, const QString
     RemoveFiles();
     return false;
   }
-  if (FPlan.bRawCopy) {
+  // Matched segments overlap: what each gives to the MD5 is known only when they are matched.
+  if (FPlan.bRawCopy && !FPlan.bMatchSeams) {
     QStringList raws;
     for (const TSegment& s : FSegments) raws << s.Raw;
     FHasher = std::make_unique<TRawHasher>(raws);
@@ -216,6 +217,28 @@ TSplitJob::TOutcome TSplitJob::Finish(const QString& output, QString& reason) {
     RemoveFiles();
     if (r == mjNoSeam) reason.clear();
     return r == mjJoined ? soJoined : r == mjNoSeam ? soFallBack : soFailed;
+  }
+  if (FPlan.bMatchSeams) {
+    // Where each later segment's seek landed, from its samples: the output passes to it at its cut.
+    QList<TJoinPart> parts;
+    for (qsizetype k = 0; k < FSegments.size(); ++k) {
+      const TSegment& s = FSegments[k];
+      const auto pcm = [&](const TSegment& seg) {
+        return FPlan.Kind == skFLAC ? FlacRawPcm(seg.File, seg.Raw) : WavPcm(seg.File);
+      };
+      int64_t start = 0;
+      if (k > 0) {
+        QString why;
+        start = FindSegmentStart(pcm(FSegments[k - 1]), parts.last().Start, pcm(s), FPlan.Segments[k].EncodeStart, &why);
+        // No certain match (silence or a repeating signal at the cut): one process does it.
+        if (start < 0) return soFallBack;
+      }
+      parts.append(TJoinPart{s.File, s.Raw, start, FPlan.Segments[k].StartSample});
+    }
+    const bool ok = FPlan.Kind == skFLAC ? JoinFlacSegments(parts, output, &reason)
+                                         : JoinWavSegments(parts, output, &reason);
+    RemoveFiles();
+    return ok ? soJoined : soFailed;
   }
   TRawHasher* hasher = FHasher.get();
   const bool ok = FPlan.Kind == skFLAC

@@ -144,11 +144,15 @@ TSplitPlan PlanSplit(const TSplitInputs& in) {
   const int count = static_cast<int>(std::min<int64_t>(in.Processes, plan.PlannedSamples / minSegmentSamples));
   if (count < 2) return none;
   const bool bExactSeek = SeeksExactly(ep.fIn, a);
+  // WAV and FLAC segments of any other source are sought near their cut as well and matched
+  // against the segment before. MP3's encoder needs its input on the frame grid from its start,
+  // and a range end must end on an exact sample: those decode from the range's start.
+  plan.bMatchSeams = !bExactSeek && kind != skMP3 && !plan.bRangeEnd;
   // A segment that decodes from the range's start spends part of its time on what lies before
   // it: later segments get less, so that all end together. The part is what decoding costs
   // of decoding and encoding (measured for WMA: about 0.3 against FLAC, 0.8 against WAV).
-  const QList<double> shares =
-      SegmentShares(count, bExactSeek ? 0.0 : kind == skWAV ? 0.8 : kind == skMP3 ? 0.15 : 0.3);
+  const QList<double> shares = SegmentShares(
+      count, bExactSeek || plan.bMatchSeams ? 0.0 : kind == skWAV ? 0.8 : kind == skMP3 ? 0.15 : 0.3);
   QList<int64_t> cuts{0};
   double at = 0;
   for (qsizetype k = 0; k + 1 < shares.size(); ++k) {
@@ -171,12 +175,22 @@ TSplitPlan PlanSplit(const TSplitInputs& in) {
       if (k + 1 < cuts.size()) s.EncodeEnd += MP3_POSTROLL_FRAMES * MP3_FRAME_SAMPLES;
     }
     // Whole seconds sit on exact samples, whatever the rate.
-    const int64_t seekSec = bExactSeek && s.EncodeStart > 0 ? std::max<int64_t>(s.EncodeStart / rate - 1, 0) : 0;
+    int64_t seekSec = bExactSeek && s.EncodeStart > 0 ? std::max<int64_t>(s.EncodeStart / rate - 1, 0) : 0;
+    if (plan.bMatchSeams) {
+      if (k > 0) {
+        seekSec = std::max<int64_t>((s.StartSample - SPLIT_SEEK_LEAD) / rate, 0);
+        s.EncodeStart = seekSec * rate;
+      }
+      if (k + 1 < cuts.size()) s.EncodeEnd += SPLIT_OVERLAP;
+    }
     const int64_t origin = seekSec * rate;
     QStringList trims;
-    if (s.EncodeStart > 0) trims << QStringLiteral("start_sample=%1").arg(s.EncodeStart - origin);
+    // A matched segment takes everything from where its seek lands: its start is found later.
+    if (s.EncodeStart > 0 && !plan.bMatchSeams) trims << QStringLiteral("start_sample=%1").arg(s.EncodeStart - origin);
     if (s.EncodeEnd >= 0) trims << QStringLiteral("end_sample=%1").arg(s.EncodeEnd - origin);
-    QString chain = QStringLiteral("atrim=") + trims.join(QLatin1Char(':')) + QStringLiteral(",asetpts=PTS-STARTPTS");
+    QString chain = trims.isEmpty() ? QStringLiteral("asetpts=PTS-STARTPTS")
+                                    : QStringLiteral("atrim=") + trims.join(QLatin1Char(':')) +
+                                          QStringLiteral(",asetpts=PTS-STARTPTS");
     if (!filters.isEmpty()) chain += QLatin1Char(',') + filters;
 
     QStringList args{QStringLiteral("-y")};

@@ -39,6 +39,16 @@ constexpr int MP3_SEAM_BEFORE = 8;
 // ... to this many after it (both segments' frames there are encoded as one process's would be).
 constexpr int MP3_SEAM_AFTER = 4;
 
+// A source that does not seek exactly (WMA ...) to WAV or FLAC: a later segment is sought at least
+// this many samples before its cut (to a whole second) and decodes from where the seek lands ...
+constexpr int64_t SPLIT_SEEK_LEAD = 49152;
+// ... which lies within this many samples of the asked one (measured for ASF/WMA: 1,226 to 4,097
+// before it) ...
+constexpr int64_t SPLIT_SEEK_SLACK = 16384;
+// ... and the segment before runs this far past the cut: the join finds where the later segment's
+// samples begin by matching them against the earlier one's in this overlap.
+constexpr int64_t SPLIT_OVERLAP = 98304;
+
 struct TSplitSegment {
   int64_t StartSample = 0;  // of the range, counted from its first sample
   int64_t EndSample = -1;   // exclusive; -1: to the end of the range (the last segment)
@@ -54,6 +64,10 @@ struct TSplitPlan {
   int64_t PlannedSamples = 0; // the range by the analysed duration (the last segment may differ)
   bool bRangeEnd = false;     // the range ends before the file does: the last segment ends exactly
   bool bRawCopy = false;      // each segment also writes its PCM, for the joined FLAC's MD5
+  // Later segments start where their seek lands (EncodeStart is the sample asked for) and run
+  // on from there; the join finds their first sample by matching (a source that does not seek
+  // exactly, to WAV or FLAC).
+  bool bMatchSeams = false;
   QList<TSplitSegment> Segments;
   bool IsSplit() const { return Kind != skNone && Segments.size() > 1; }
 };
