@@ -204,20 +204,48 @@ std::shared_ptr<TLoudnessTap> TLoudnessRun::StartTap(const TEncodingParams& ep, 
   return tap;
 }
 
-void TLoudnessRun::TrackDone(int row, const QString& input, bool bChapter, TLoudnessTap* tap,
-                             const TEncodingParams& ep, const QString& temp, const QString& ffmpeg, TNotes& notes) {
-  if (!FTags || !tap || !FFormat) return;
-  std::shared_ptr<TLoudnessMeter> meter = tap->Finish();
-  if (meter && meter->Frames() == 0) {
-    uint32_t rc = 0;
-    meter = MeasureLoudness(ffmpeg, {QStringLiteral("-i"), temp}, {}, ep.MeasureChannels, ep.MeasureRate,
-                            ep.MeasureLayout, &rc, kTagMeasure);
+std::shared_ptr<TLoudnessTap> TLoudnessRun::StartSegmentTap(const TEncodingParams& ep, const QString& filters,
+                                                            QStringList& extraArgs) const {
+  extraArgs.clear();
+  if (!FTags) return nullptr;
+  auto tap = std::make_shared<TLoudnessTap>(ep.MeasureChannels, ep.MeasureRate, ep.MeasureLayout, kTagMeasure);
+  if (!tap->IsOk()) return nullptr;
+  // The stream the job maps, and nothing else of the job's shape: its filters are in filters,
+  // and the segment's trim ends the range.
+  QStringList shape;
+  for (qsizetype i = 0; i + 1 < ep.ArgsMeasure.size(); ++i)
+    if (ep.ArgsMeasure[i] == QLatin1String("-map")) shape << ep.ArgsMeasure[i] << ep.ArgsMeasure[i + 1];
+  if (!filters.isEmpty()) shape << QStringLiteral("-af") << filters;
+  extraArgs = LoudnessOutputArgs(shape, ep.MeasureChannels, ep.MeasureRate, tap->Path());
+  return tap;
+}
+
+void TLoudnessRun::TrackDone(int row, const QString& input, bool bChapter,
+                             const QList<std::shared_ptr<TLoudnessTap>>& taps, const TEncodingParams& ep,
+                             const QString& temp, const QString& ffmpeg, TNotes& notes) {
+  if (!FTags || taps.isEmpty() || !FFormat) return;
+  std::vector<std::shared_ptr<TLoudnessMeter>> meters;
+  bool bFed = true;
+  for (const std::shared_ptr<TLoudnessTap>& tap : taps) {
+    std::shared_ptr<TLoudnessMeter> m = tap ? tap->Finish() : nullptr;
+    // A meter that got nothing was not fed by the FFmpeg that encoded its samples.
+    bFed = bFed && m && m->Frames() > 0;
+    meters.push_back(std::move(m));
   }
-  if (!meter) {
+  if (!bFed) {
+    uint32_t rc = 0;
+    meters = {MeasureLoudness(ffmpeg, {QStringLiteral("-i"), temp}, {}, ep.MeasureChannels, ep.MeasureRate,
+                              ep.MeasureLayout, &rc, kTagMeasure)};
+    if (!meters.front()) meters.clear();
+  }
+  if (meters.empty()) {
     notes.append({FormatMessageText(Texts.NotMeasured, input), false});
     return;
   }
-  const TLoudness l = meter->Result();
+  std::vector<const TLoudnessMeter*> parts;
+  for (const auto& m : meters) parts.push_back(m.get());
+  // One meter's own result, or the segments' blocks together.
+  const TLoudness l = parts.size() == 1 ? parts.front()->Result() : AlbumLoudness(parts);
   if (!l.bValid) {
     notes.append({FormatMessageText(Texts.NoLoudness, input), false});
   } else {
@@ -231,7 +259,7 @@ void TLoudnessRun::TrackDone(int row, const QString& input, bool bChapter, TLoud
   TTrack t;
   t.Input = input;
   t.Album = AlbumKey(input, bChapter);
-  t.Meter = std::move(meter);
+  t.Meters = std::move(meters);
   FTracks.insert(row, t);
 }
 
@@ -251,7 +279,8 @@ void TLoudnessRun::FinishAlbums(TNotes& notes) {
     if (!it->Output.isEmpty()) albums[it->Album].push_back(it.key());
   for (auto it = albums.begin(); it != albums.end(); ++it) {
     std::vector<const TLoudnessMeter*> meters;
-    for (const int row : it.value()) meters.push_back(FTracks[row].Meter.get());
+    for (const int row : it.value())
+      for (const auto& m : FTracks[row].Meters) meters.push_back(m.get());
     const TLoudness l = AlbumLoudness(meters);
     if (!l.bValid) {
       notes.append({FormatMessageText(Texts.AlbumNoLoudness, FTracks[it.value().front()].Input), false});

@@ -12,6 +12,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "config/loudness_controls.h"
 #include "config/output_formats.h"
@@ -65,11 +66,17 @@ class TLoudnessRun {
   // Tagging: the meter fed by the job's FFmpeg, and the arguments of that extra output (to
   // follow the job's own output); null and no arguments when nothing is tagged.
   std::shared_ptr<TLoudnessTap> StartTap(const TEncodingParams& ep, QStringList& extraArgs) const;
-  // After the job's FFmpeg succeeded: its track values into the temporary output, the meter
-  // kept for its album. A job whose FFmpeg did not feed the meter (its range was encoded in
-  // segments) has its output measured by ffmpeg instead.
-  void TrackDone(int row, const QString& input, bool bChapter, TLoudnessTap* tap, const TEncodingParams& ep,
-                 const QString& temp, const QString& ffmpeg, TNotes& notes);
+  // The same for one segment of a job encoded by several processes: filters (its own trim, the
+  // job's filters, the trim to its own share of the range) take the place of the job's filters
+  // and time range.
+  std::shared_ptr<TLoudnessTap> StartSegmentTap(const TEncodingParams& ep, const QString& filters,
+                                                QStringList& extraArgs) const;
+  // After the job's FFmpeg (or all of its segments) succeeded: its track values into the
+  // temporary output, the meters kept for its album. A track measured in segments is the
+  // loudness of all their meters together. A job whose FFmpeg did not feed its meters has its
+  // output measured by ffmpeg instead.
+  void TrackDone(int row, const QString& input, bool bChapter, const QList<std::shared_ptr<TLoudnessTap>>& taps,
+                 const TEncodingParams& ep, const QString& temp, const QString& ffmpeg, TNotes& notes);
   // The job's output now has its final name.
   void Committed(int row, const QString& output);
   // After the last job: the album values into each album's outputs.
@@ -80,7 +87,7 @@ class TLoudnessRun {
     QString Input;
     QString Album;
     QString Output;  // empty until committed
-    std::shared_ptr<TLoudnessMeter> Meter;
+    std::vector<std::shared_ptr<TLoudnessMeter>> Meters;  // one, or one per segment
   };
   TLoudnessControls FControls;
   const TOutputFormat* FFormat = nullptr;

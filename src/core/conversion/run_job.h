@@ -35,7 +35,8 @@ struct TRunJob {
   bool bTimesRead = false;
   QString Temp;         // the temporary output FFmpeg writes
   TConversionRun::TLogEntries LogEntries;  // not yet in the log
-  std::shared_ptr<TLoudnessTap> Tap;       // the meter its FFmpeg feeds when tagging
+  // The meters its FFmpeg feeds when tagging: one, or one per segment when split.
+  QList<std::shared_ptr<TLoudnessTap>> Taps;
   std::shared_ptr<TSplitJob> Split;        // its segments, when idle processes encode it
 
   // A parallel run's own bookkeeping.

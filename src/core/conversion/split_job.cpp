@@ -74,8 +74,21 @@ int64_t ShortfallAllowed(int64_t samples, int rate) { return rate + samples / 10
 
 }  // namespace
 
+QString TSplitJob::OwnShareFilters(const TSplitSegment& s) {
+  const int64_t from = s.StartSample - s.EncodeStart;
+  const int64_t to = s.EndSample >= 0 ? s.EndSample - s.EncodeStart : -1;
+  const bool bToEnd = to < 0 || (s.EncodeEnd >= 0 && s.EndSample == s.EncodeEnd);
+  if (from == 0 && bToEnd) return s.Filters;
+  // Counted in the samples the segment's own chain puts out: its trim starts them at 0.
+  QStringList trims;
+  if (from > 0) trims << QStringLiteral("start_sample=%1").arg(from);
+  if (!bToEnd) trims << QStringLiteral("end_sample=%1").arg(to);
+  const QString trim = QStringLiteral("atrim=") + trims.join(QLatin1Char(':')) + QStringLiteral(",asetpts=PTS-STARTPTS");
+  return s.Filters.isEmpty() ? trim : s.Filters + QLatin1Char(',') + trim;
+}
+
 bool TSplitJob::Start(TConsoleGroup& group, const QString& ffmpeg, const QString& output,
-                      std::function<void()> onLine, QString& reason) {
+                      std::function<void()> onLine, QString& reason, const QList<QStringList>& extraArgs) {
   const QFileInfo fi(output);
   const QString base = fi.absolutePath() + QLatin1Char('/') + fi.completeBaseName();
   // Fixed size from here on: the group writes into each segment's lines.
@@ -103,7 +116,7 @@ bool TSplitJob::Start(TConsoleGroup& group, const QString& ffmpeg, const QString
     for (qsizetype k = 0; k < FSegments.size(); ++k) {
       TSegment& s = FSegments[k];
       TSegment* sp = &s;
-      s.Id = group.Start(ffmpeg, SegmentArgs(FPlan, static_cast<int>(k), s.File, s.Raw), &s.Lines,
+      s.Id = group.Start(ffmpeg, SegmentArgs(FPlan, static_cast<int>(k), s.File, s.Raw) + extraArgs.value(k), &s.Lines,
                          [sp, onLine](const QString&) {
                            const TFFmpegProgress p = ParseFFmpegProgress(sp->Lines, 0);
                            if (!p.bFrozen && p.ElapsedSec > 0) sp->DoneMs = p.ElapsedSec * 1000;

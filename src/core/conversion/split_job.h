@@ -29,12 +29,17 @@ class TSplitJob {
   TSplitJob& operator=(const TSplitJob&) = delete;
   ~TSplitJob();
 
-  // Reserves a hidden file per segment beside output and starts every segment in group; each
-  // line of a segment calls onLine. False with reason when no file could be reserved; raises
-  // EOSError when FFmpeg cannot be started (the files removed, the segments started so far
-  // killed).
+  // Reserves a hidden file per segment beside output and starts every segment in group, with
+  // extraArgs[k] (further outputs) after segment k's own; each line of a segment calls onLine.
+  // False with reason when no file could be reserved; raises EOSError when FFmpeg cannot be
+  // started (the files removed, the segments started so far killed).
   bool Start(TConsoleGroup& group, const QString& ffmpeg, const QString& output, std::function<void()> onLine,
-             QString& reason);
+             QString& reason, const QList<QStringList>& extraArgs = {});
+  const TSplitPlan& Plan() const { return FPlan; }
+  // The filters of a further output of a segment that carries its own share of the range only,
+  // the samples the join keeps of it: the segment's filters, then the frames encoded before and
+  // after its share (MP3's) cut off by sample counts.
+  static QString OwnShareFilters(const TSplitSegment& s);
   // The group reported a child's end: true when it was a segment of this job.
   bool OnExit(int id, uint32_t exitCode);
   bool Owns(int id) const;

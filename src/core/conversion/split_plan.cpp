@@ -208,6 +208,7 @@ TSplitPlan PlanSplit(const TSplitInputs& in) {
            << (rawBits == 24 ? QStringLiteral("s24le") : QStringLiteral("s16le")) << SPLIT_RAW_MARK;
     }
     s.Args = args;
+    s.Filters = chain;
     plan.Segments << s;
   }
   return plan;

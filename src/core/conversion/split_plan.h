@@ -56,6 +56,7 @@ struct TSplitSegment {
   int64_t EncodeStart = 0;
   int64_t EncodeEnd = -1;
   QStringList Args;         // FFmpeg's arguments; OutputName and RawName are placeholders
+  QString Filters;          // the encoded output's -af chain: the trim to EncodeStart..EncodeEnd first
 };
 
 struct TSplitPlan {

@@ -5,7 +5,9 @@
 #include <algorithm>
 
 #include "conversion/console_group.h"
+#include "conversion/console_runner.h"
 #include "conversion/conversion_run.h"
+#include "conversion/loudness_run.h"
 #include "conversion/run_job.h"
 #include "conversion/split_job.h"
 #include "filelist/file_list_model.h"
@@ -26,12 +28,45 @@ class TSplitGroupGuard {
   TConsoleGroup*& FSlot;
 };
 
+// A loudness meter per segment when the job's FFmpeg would feed one: each reads the segment's
+// own share of the range, so that together they see every sample of it once. False when one
+// could not be made: the job then keeps its one process and its one meter.
+bool StartSegmentTaps(const TLoudnessRun& loudness, const TRunJob& job, const TSplitPlan& plan,
+                      QList<std::shared_ptr<TLoudnessTap>>& taps, QList<QStringList>& args) {
+  taps.clear();
+  args.clear();
+  if (job.Taps.isEmpty()) return true;
+  for (const TSplitSegment& s : plan.Segments) {
+    QStringList extra;
+    std::shared_ptr<TLoudnessTap> tap = loudness.StartSegmentTap(job.Params, TSplitJob::OwnShareFilters(s), extra);
+    if (!tap) {
+      taps.clear();
+      args.clear();
+      return false;
+    }
+    taps << tap;
+    args << extra;
+  }
+  return true;
+}
+
+// The job's one process after its segments gave up, as an unsplit job runs it: the segments'
+// meters go, a fresh one is fed by this FFmpeg.
+QStringList OneProcessArgs(const TLoudnessRun& loudness, TRunJob& job) {
+  const bool bTags = !job.Taps.isEmpty();
+  job.Taps.clear();
+  QStringList args = job.Params.ArgsOnePass;
+  args.last() = job.Temp;
+  QStringList tapArgs;
+  if (bTags)
+    if (std::shared_ptr<TLoudnessTap> tap = loudness.StartTap(job.Params, tapArgs)) job.Taps = {tap};
+  return args + tapArgs;
+}
+
 }  // namespace
 
 TSplitPlan TConversionRun::PlanJobSplit(const TRunJob& job, int processes) const {
   if (!FApp.SplitLongFiles || FApp.RunParams.bNoSplit || bBatchMode || processes < 2) return {};
-  // A loudness meter fed by the job's FFmpeg needs the samples of one process, in order.
-  if (job.Tap) return {};
   TSplitInputs in;
   in.Params = &job.Params;
   in.Controls = &FControls;
@@ -45,43 +80,48 @@ bool TConversionRun::ConvertSplit(TRunJob& job, const QString& ffmpeg, uint32_t&
   // One job at a time: the run's other processes are idle.
   TSplitPlan plan = PlanJobSplit(job, ParallelJobs);
   if (!plan.IsSplit() || Aborting()) return false;
-  TConsoleGroup group;
-  const TSplitGroupGuard guard(FSplitGroup, group);
-  TSplitJob split(std::move(plan));
-  const int64_t durationMs = job.DurationSec * 1000;
-  const auto showProgress = [&](bool bNow) {
-    FMeter.SetDone(job.Index, split.DoneMs());
-    ReportRunProgress(bNow);
-    if (durationMs > 0) {
-      ShowPercent(static_cast<int>(std::clamp<int64_t>(split.DoneMs() * 100 / durationMs, 0, 100)));
-      FView.SetProgressDetails(
-          JobTimeText(MsToTimeStr(static_cast<int32_t>(std::min<int64_t>(split.DoneMs(), INT32_MAX)), true),
-                      job.DurationSec),
-          QString(), QString(), QString());
+  QList<std::shared_ptr<TLoudnessTap>> taps;
+  QList<QStringList> tapArgs;
+  if (!StartSegmentTaps(Loudness, job, plan, taps, tapArgs)) return false;
+  {
+    TConsoleGroup group;
+    const TSplitGroupGuard guard(FSplitGroup, group);
+    TSplitJob split(std::move(plan));
+    const int64_t durationMs = job.DurationSec * 1000;
+    const auto showProgress = [&](bool bNow) {
+      FMeter.SetDone(job.Index, split.DoneMs());
+      ReportRunProgress(bNow);
+      if (durationMs > 0) {
+        ShowPercent(static_cast<int>(std::clamp<int64_t>(split.DoneMs() * 100 / durationMs, 0, 100)));
+        FView.SetProgressDetails(
+            JobTimeText(MsToTimeStr(static_cast<int32_t>(std::min<int64_t>(split.DoneMs(), INT32_MAX)), true),
+                        job.DurationSec),
+            QString(), QString(), QString());
+      }
+    };
+    if (!split.Start(group, ffmpeg, job.Output, [&] { showProgress(false); }, reason, tapArgs)) return true;
+    // The segments' meters take the place of the one the job's single FFmpeg would have fed.
+    if (!taps.isEmpty()) job.Taps = taps;
+    while (!split.Done()) {
+      for (const TConsoleGroup::TExit& e : group.Wait(kSplitWaitMs)) split.OnExit(e.Id, e.ExitCode);
+      FView.ProcessPendingEvents();
+      CheckAbortTimer();
+      ForceEndIfRequested();
     }
-  };
-  if (!split.Start(group, ffmpeg, job.Output, [&] { showProgress(false); }, reason)) return true;
-  while (!split.Done()) {
-    for (const TConsoleGroup::TExit& e : group.Wait(kSplitWaitMs)) split.OnExit(e.Id, e.ExitCode);
-    FView.ProcessPendingEvents();
-    CheckAbortTimer();
-    ForceEndIfRequested();
-  }
-  ConsoleOutput.clear();
-  // Aborted: FinishJob removes the temporary output; the segments' files go with split.
-  if (Aborting()) return true;
-  switch (split.Finish(job.Temp, reason)) {
-    case TSplitJob::soFallBack:
-      FMeter.SetDone(job.Index, 0);
-      return false;
-    case TSplitJob::soFailed:
-    case TSplitJob::soJoined:
+    ConsoleOutput.clear();
+    // Aborted: FinishJob removes the temporary output and the meters; the segments' files go with split.
+    if (Aborting()) return true;
+    if (split.Finish(job.Temp, reason) != TSplitJob::soFallBack) {
       ++SplitJobs;
-      break;
+      showProgress(true);
+      exitCode = split.ExitCode();
+      ConsoleOutput = split.Console();
+      return true;
+    }
+    FMeter.SetDone(job.Index, 0);
   }
-  showProgress(true);
-  exitCode = split.ExitCode();
-  ConsoleOutput = split.Console();
+  // The group is gone: the one process is the runner's single child, which Abort reaches.
+  exitCode = RunConsoleProcess(ffmpeg, OneProcessArgs(Loudness, job), &ConsoleOutput);
   return true;
 }
 
@@ -96,6 +136,9 @@ int TConversionRun::IdleProcesses(const TRunJob& job, int busyProcesses) const {
 bool TConversionRun::StartSplitJob(TRunJob& job, const QString& ffmpeg, int processes) {
   TSplitPlan plan = PlanJobSplit(job, processes);
   if (!plan.IsSplit()) return false;
+  QList<std::shared_ptr<TLoudnessTap>> taps;
+  QList<QStringList> tapArgs;
+  if (!StartSegmentTaps(Loudness, job, plan, taps, tapArgs)) return false;
   auto split = std::make_shared<TSplitJob>(std::move(plan));
   TRunJob* j = &job;
   TSplitJob* sp = split.get();
@@ -110,7 +153,7 @@ bool TConversionRun::StartSplitJob(TRunJob& job, const QString& ffmpeg, int proc
       j->TimeText =
           JobTimeText(MsToTimeStr(static_cast<int32_t>(std::min<int64_t>(done, INT32_MAX)), true), j->DurationSec);
     };
-    bStarted = split->Start(*FGroup, ffmpeg, job.Output, onLine, reason);
+    bStarted = split->Start(*FGroup, ffmpeg, job.Output, onLine, reason, tapArgs);
   } catch (const EOSError&) {
     // As for a job of one process: FFmpeg cannot be started, its temporary output goes.
     QFile::remove(job.Temp);
@@ -119,6 +162,8 @@ bool TConversionRun::StartSplitJob(TRunJob& job, const QString& ffmpeg, int proc
   }
   // No segment files could be reserved: one process tries it, and reports what goes wrong.
   if (!bStarted) return false;
+  // The segments' meters take the place of the one the job's single FFmpeg would have fed.
+  if (!taps.isEmpty()) job.Taps = taps;
   job.Split = std::move(split);
   job.ChildId = -1;
   return true;
@@ -132,8 +177,7 @@ bool TConversionRun::FinishSplitJob(TRunJob& job, const QString& ffmpeg, uint32_
   const TSplitJob::TOutcome outcome = split->Finish(job.Temp, reason);
   if (outcome == TSplitJob::soFallBack) {
     FMeter.SetDone(job.Index, 0);
-    QStringList args = job.Params.ArgsOnePass;
-    args.last() = job.Temp;
+    const QStringList args = OneProcessArgs(Loudness, job);
     TRunJob* j = &job;
     job.State = TRunJob::jsConverting;  // a start that fails removes its temporary output
     job.ChildId = FGroup->Start(ffmpeg, args, &job.Console, [this, j](const QString&) { OnJobLine(*j); });

@@ -64,7 +64,9 @@ class TLoudnessMeter {
 };
 
 // The album as a whole: the integrated loudness of every track's gated blocks together (never
-// an average of the tracks' values), the highest true peak. Null entries are left out.
+// an average of the tracks' values), the highest true peak. Null entries are left out. Also a
+// track measured in parts (segments encoded by processes of their own): only the few blocks
+// across a seam are lost.
 TLoudness AlbumLoudness(const std::vector<const TLoudnessMeter*>& tracks);
 
 // ReplayGain 2.0: the gain that brings lufs to -18 LUFS, and the tags' text forms
