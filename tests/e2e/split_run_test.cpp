@@ -711,8 +711,111 @@ TEST_F(SplitRun, FlacJoinChecksEveryFrame) {
   EXPECT_FALSE(QFile::exists(out));
   EXPECT_FALSE(JoinFlacSegments(segs, {raws[0], raws[0]}, out, &error));
   EXPECT_FALSE(QFile::exists(out));
-  // A first segment that does not end on a whole block cannot be followed.
-  EXPECT_FALSE(JoinFlacSegments({segs[1], segs[0]}, {raws[1], raws[0]}, out, &error));
+  // A first segment that does not end on a whole block: its last samples go into frames of
+  // their own and the stream's blocks vary.
+  ASSERT_TRUE(JoinFlacSegments({segs[1], segs[0]}, {raws[1], raws[0]}, out, &error)) << error.toStdString();
+  EXPECT_EQ(DecodeErrors(out), QString());
+  EXPECT_EQ(Decoded(out), Decoded(segs[1]) + Decoded(segs[0]));
+  ExpectFlacMd5(out, 16);
+  const QByteArray si = test::ReadFile(out).mid(8, 4);
+  EXPECT_NE(si.left(2), si.mid(2, 2)) << "smallest and largest block";
+}
+
+// Frames of VERBATIM subframes on their own: two of them after a stream's metadata decode to the
+// samples they were given, at 16 and 24 bits, in mono and stereo, from 16 samples to a block.
+TEST_F(SplitRun, VerbatimFramesDecodeToTheirSamples) {
+  const QString d = tmp.path() + "/verbatim/";
+  QDir().mkpath(d);
+  const struct {
+    int bits, channels, first, second;
+  } cases[] = {{16, 2, 16, 4608}, {16, 1, 300, 17}, {24, 2, 257, 1000}, {24, 1, 4096, 16}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1 bits, %2 channels").arg(c.bits).arg(c.channels).toStdString());
+    // A stream of FFmpeg's: its metadata and a frame header to take the codes from.
+    const QString like = d + QStringLiteral("like%1_%2.flac").arg(c.bits).arg(c.channels);
+    Tool({"-v", "error", "-y", "-f", "lavfi", "-i", "anoisesrc=d=1:r=44100:a=0.3", "-ac", QString::number(c.channels),
+          "-sample_fmt", c.bits == 24 ? "s32" : "s16", "-bits_per_raw_sample", QString::number(c.bits), "-c:a", "flac",
+          like});
+    QByteArray bytes = test::ReadFile(like);
+    ASSERT_TRUE(bytes.startsWith("fLaC"));
+    qsizetype at = 4;
+    for (bool bLast = false; !bLast && at + 4 <= bytes.size();) {
+      bLast = (static_cast<uint8_t>(bytes[at]) & 0x80) != 0;
+      at += 4 + ((static_cast<uint8_t>(bytes[at + 1]) << 16) | (static_cast<uint8_t>(bytes[at + 2]) << 8) |
+                 static_cast<uint8_t>(bytes[at + 3]));
+    }
+    const auto* header = reinterpret_cast<const uint8_t*>(bytes.constData()) + at;
+    // Samples of noise over the whole range of the depth.
+    const int width = c.bits / 8 * c.channels, total = c.first + c.second;
+    QByteArray pcm(total * width, '\0');
+    uint32_t x = 12345;
+    for (char& b : pcm) b = static_cast<char>((x = x * 1103515245 + 12345) >> 16);
+    QByteArray stream = bytes.left(at);
+    // STREAMINFO: blocks of 16 to 4608 samples, the total, no MD5.
+    const char info[] = {0, 16, 0x12, 0};
+    stream.replace(8, 4, QByteArray(info, 4));
+    stream[8 + 13] = static_cast<char>(static_cast<uint8_t>(stream[8 + 13]) & 0xF0);
+    const char count[] = {0, 0, static_cast<char>(total >> 8), static_cast<char>(total & 0xFF)};
+    stream.replace(8 + 14, 4, QByteArray(count, 4));
+    stream.replace(8 + 18, 16, QByteArray(16, '\0'));
+    const QByteArray a = FlacVerbatimFrame(header, bytes.size() - at, pcm.constData(), c.first, c.channels, c.bits, 0);
+    const QByteArray b = FlacVerbatimFrame(header, bytes.size() - at, pcm.constData() + c.first * width, c.second,
+                                           c.channels, c.bits, static_cast<uint64_t>(c.first));
+    ASSERT_FALSE(a.isEmpty());
+    ASSERT_FALSE(b.isEmpty());
+    const QString out = d + "frames.flac";
+    ASSERT_TRUE(test::WriteFile(out, stream + a + b));
+    EXPECT_EQ(DecodeErrors(out), QString());
+    const QByteArray got = Tool({"-v", "error", "-i", out, "-f", c.bits == 24 ? "s24le" : "s16le", "-c:a",
+                                 c.bits == 24 ? "pcm_s24le" : "pcm_s16le", "-"});
+    EXPECT_EQ(got.size(), pcm.size());
+    EXPECT_TRUE(got == pcm) << "the decoded samples differ";
+    // Fewer samples than FLAC's smallest block, or a depth other than 16 and 24: nothing.
+    EXPECT_TRUE(FlacVerbatimFrame(header, bytes.size() - at, pcm.constData(), 15, c.channels, c.bits, 0).isEmpty());
+    EXPECT_TRUE(FlacVerbatimFrame(header, bytes.size() - at, pcm.constData(), 16, c.channels, 20, 0).isEmpty());
+  }
+}
+
+// Where a later segment's first sample is, by its samples: found where they match at one place
+// only; silence over all the shared samples, another signal, or samples that differ further on
+// find nothing.
+TEST_F(SplitRun, SegmentStartIsFoundOnlyWhereItIsCertain) {
+  const QString src = Source("tone.wav", {"-c:a", "pcm_s16le"});
+  const QString d = tmp.path() + "/match/";
+  QDir().mkpath(d);
+  const auto raw = [&](const QString& name, const QString& input, int64_t from, int64_t to) {
+    Tool({"-v", "error", "-y", "-i", input, "-af", QStringLiteral("atrim=start_sample=%1:end_sample=%2").arg(from).arg(to),
+          "-f", "s16le", "-c:a", "pcm_s16le", d + name});
+    return TPcmSource{d + name, 0, 4};
+  };
+  // The earlier segment from 1 s to the cut at 5 s and its overlap; later ones landed near 4 s.
+  const int64_t cut = 5 * kRate, asked = cut - SPLIT_SEEK_LEAD;
+  const TPcmSource earlier = raw("earlier.pcm", src, kRate, cut + SPLIT_OVERLAP);
+  const QString silent = d + "silent.wav";
+  Tool({"-v", "error", "-y", "-f", "lavfi", "-i", "anullsrc=r=44100:cl=stereo", "-t", "8", "-c:a", "pcm_s16le", silent});
+  const TPcmSource quiet = raw("quiet.pcm", silent, 0, cut + SPLIT_OVERLAP);
+  QByteArray changed = test::ReadFile(raw("later.pcm", src, asked - 3000, 8 * kRate).File);
+  changed[50000 * 4] = static_cast<char>(changed[50000 * 4] ^ 1);
+  ASSERT_TRUE(test::WriteFile(d + "changed.pcm", changed));
+  const struct {
+    const char* name;
+    TPcmSource earlier, later;
+    int64_t earlierStart, start;  // expected; -1: none
+    const char* why;
+  } cases[] = {
+      {"landed before", earlier, raw("before.pcm", src, asked - 4097, 8 * kRate), kRate, asked - 4097, ""},
+      {"landed after", earlier, raw("after.pcm", src, asked + 16, 8 * kRate), kRate, asked + 16, ""},
+      {"silence", quiet, raw("silence.pcm", silent, asked - 1000, 8 * kRate), 0, -1, "more than one place"},
+      {"another signal", earlier, raw("other.pcm", Source("loud.wav", {}), asked, 8 * kRate), kRate, -1, "do not match"},
+      {"differs further on", earlier, TPcmSource{d + "changed.pcm", 0, 4}, kRate, -1, "differ"},
+      {"another format", earlier, TPcmSource{d + "later.pcm", 0, 8}, kRate, -1, "format"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QString why;
+    EXPECT_EQ(FindSegmentStart(c.earlier, c.earlierStart, c.later, asked, &why), c.start);
+    EXPECT_TRUE(why.contains(c.why)) << why.toStdString();
+  }
 }
 
 }  // namespace

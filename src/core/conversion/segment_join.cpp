@@ -734,21 +734,19 @@ int64_t FindSegmentStart(const TPcmSource& earlier, int64_t earlierStart, const 
     return std::memcmp(a.constData() + atA * fb, b.constData() + atB * fb, static_cast<size_t>(n * fb)) == 0;
   };
   bool bAmbiguous = false;
+  const int64_t lo = asked - SPLIT_SEEK_SLACK, hi = asked + SPLIT_SEEK_SLACK;
   for (int64_t key = kMatchSkip; key + kMatchWindow <= nB; key += kMatchWindow) {
+    // Only a stretch that every possible start puts within earlier's samples tells one start.
+    if (lo + key - a0 < 0) continue;
+    if (hi + key - a0 + kMatchWindow > nA) break;
     int found = 0;
     int64_t start = -1;
-    bool bCompared = false;
-    for (int64_t l = asked - SPLIT_SEEK_SLACK; l <= asked + SPLIT_SEEK_SLACK && found < 2; ++l) {
-      const int64_t i = l + key - a0;
-      if (i < 0 || i + kMatchWindow > nA) continue;
-      bCompared = true;
-      if (same(i, key, kMatchWindow)) {
+    for (int64_t l = lo; l <= hi && found < 2; ++l) {
+      if (same(l + key - a0, key, kMatchWindow)) {
         ++found;
         start = l;
       }
     }
-    // Past the end of earlier's samples for every start: nothing further can be compared.
-    if (!bCompared) break;
     if (found == 0) continue;
     if (found > 1) {
       // Silence or a signal that repeats: a later stretch may tell.

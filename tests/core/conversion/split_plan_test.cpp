@@ -149,20 +149,61 @@ TEST(SplitPlan, Mp3SegmentsEncodeFramesBeforeAndAfterTheirShare) {
   EXPECT_EQ(second.last(), "/o.mp3");
 }
 
-TEST(SplitPlan, SourceThatSeeksInexactlyIsDecodedFromTheStart) {
-  TEncodingParams ep;
-  const TSplitPlan plan =
-      Plan({.name = "", .format = ofWAV, .input = QStringLiteral("/in/long.wma"), .codec = QStringLiteral("wmav2")}, ep);
-  ASSERT_EQ(plan.Segments.size(), 2);
-  EXPECT_FALSE(plan.bRawCopy);
-  const QStringList second = SegmentArgs(plan, 1, "/o.wav", "/r");
-  EXPECT_FALSE(second.contains("-ss"));
-  EXPECT_TRUE(second.contains(QStringLiteral("atrim=start_sample=%1,asetpts=PTS-STARTPTS").arg(plan.Segments[1].StartSample)))
-      << second.join(' ').toStdString();
-  EXPECT_EQ(second.last(), "/o.wav");
-  EXPECT_EQ(plan.Segments.last().EndSample, -1);  // to the file's end, however long it is
-  const QStringList first = SegmentArgs(plan, 0, "/o.wav", "/r");
-  EXPECT_TRUE(first.contains(QStringLiteral("atrim=end_sample=%1,asetpts=PTS-STARTPTS").arg(plan.Segments[1].StartSample)));
+// A source that does not seek exactly, to WAV or FLAC: later segments are sought to a whole second
+// at least SPLIT_SEEK_LEAD samples before their cut and keep all they decode (the join finds
+// where they start); earlier ones run SPLIT_OVERLAP samples past their cut. With a range end, or
+// to MP3, later segments decode from the range's start and count off the samples before them.
+TEST(SplitPlan, SourceThatSeeksInexactly) {
+  const struct {
+    const char* name;
+    TOutputFormatId format;
+    int endSec, processes;
+    bool bMatched;
+  } cases[] = {
+      {"wav", ofWAV, 0, 2, true},
+      {"flac", ofFLAC, 0, 3, true},
+      {"flac with a range end", ofFLAC, 25 * 60, 2, false},
+      {"mp3", ofMP3, 0, 2, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEncodingParams ep;
+    const TSplitPlan plan = Plan({.name = "", .format = c.format, .input = QStringLiteral("/in/long.wma"),
+                                  .codec = QStringLiteral("wmav2"), .processes = c.processes, .endSec = c.endSec},
+                                 ep);
+    ASSERT_EQ(plan.Segments.size(), c.processes);
+    EXPECT_EQ(plan.bMatchSeams, c.bMatched);
+    EXPECT_EQ(plan.bRawCopy, c.format == ofFLAC);
+    for (qsizetype k = 1; k < plan.Segments.size(); ++k) {
+      const TSplitSegment& s = plan.Segments[k];
+      const QStringList args = SegmentArgs(plan, static_cast<int>(k), "/o", "/r");
+      const QString chain = args[args.indexOf("-af") + 1];
+      if (!c.bMatched) {
+        EXPECT_FALSE(args.contains("-ss"));
+        EXPECT_TRUE(chain.startsWith(QStringLiteral("atrim=start_sample=%1").arg(s.EncodeStart))) << chain.toStdString();
+        continue;
+      }
+      // Equal shares: a later segment decodes little more than its own.
+      EXPECT_NEAR(static_cast<double>(s.StartSample) / plan.PlannedSamples, static_cast<double>(k) / c.processes, 0.02);
+      const int64_t seek = (s.StartSample - SPLIT_SEEK_LEAD) / 44100;
+      EXPECT_EQ(args.mid(0, 3), (QStringList{"-y", "-ss", QString::number(seek)}));
+      EXPECT_EQ(s.EncodeStart, seek * 44100);
+      EXPECT_GE(s.StartSample - s.EncodeStart, SPLIT_SEEK_LEAD);
+      const bool bLast = k + 1 == plan.Segments.size();
+      EXPECT_EQ(s.EncodeEnd, bLast ? -1 : plan.Segments[k + 1].StartSample + SPLIT_OVERLAP);
+      EXPECT_EQ(chain, bLast ? QStringLiteral("asetpts=PTS-STARTPTS")
+                             : QStringLiteral("atrim=end_sample=%1,asetpts=PTS-STARTPTS").arg(s.EncodeEnd - s.EncodeStart));
+      if (c.format == ofFLAC) {
+        EXPECT_EQ(args.count(chain), 2);  // the FLAC and its raw copy
+      }
+    }
+    if (c.bMatched) {
+      const QStringList first = SegmentArgs(plan, 0, "/o", "/r");
+      EXPECT_TRUE(first.contains(
+          QStringLiteral("atrim=end_sample=%1,asetpts=PTS-STARTPTS").arg(plan.Segments[1].StartSample + SPLIT_OVERLAP)));
+      EXPECT_FALSE(first.contains("-ss"));
+    }
+  }
 }
 
 }  // namespace
