@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "conversion/output_files.h"
 #include "conversion/run_journal.h"
 #include "conversion/run_journal_keeper.h"
 #include "filelist/file_list_columns.h"
@@ -124,6 +125,9 @@ TEST(RunJournal, AfterAKillTheNextStartRestoresTheList) {
     ASSERT_EQ(seen.Rows.size(), 2);
     const int killedRow = c.at == kaFirstWriting ? 0 : 1;
     const QString part = seen.Rows[killedRow].PartFile;
+    // The running job also names where its output goes and which file it reserved.
+    EXPECT_EQ(seen.Rows[killedRow].FinalFile, out + (killedRow == 0 ? QStringLiteral("/mono.mp3") : QStringLiteral("/long.mp3")));
+    EXPECT_NE(seen.Rows[killedRow].PartInode, 0u);
     EXPECT_EQ(seen.Rows[0].State, c.bFirstDone ? jrsDone : jrsRunning);
     EXPECT_EQ(seen.Rows[1].State, c.at == kaFirstWriting ? jrsWaiting : jrsRunning);
     EXPECT_EQ(!part.isEmpty() && QFile::exists(part), c.bPartLeft);
@@ -162,6 +166,62 @@ TEST(RunJournal, AfterAKillTheNextStartRestoresTheList) {
     // Asked once: the journal is gone after the answer.
     m->OfferRunRestore();
     EXPECT_EQ(dialogs.Confirms, 1);
+  }
+}
+
+// Killed after the second job's output was moved to its final name and before its end was
+// written (a journal and files in that state, made here): the next start gives the row back
+// converted and removes nothing. When the final name holds another file (an older output beside
+// a job that failed), the row is converted again and that file stays.
+TEST(RunJournal, AJobKilledAfterItsMoveComesBackConverted) {
+  const QString first = MediaFile(QStringLiteral("mono.wma")), second = MediaFile(QStringLiteral("long.wma"));
+  for (const bool bMoved : {true, false}) {
+    SCOPED_TRACE(bMoved ? "moved" : "an older file at the final name");
+    TPortableLayout layout;
+    const QString out = layout.Path(QStringLiteral("out"));
+    QDir().mkpath(out);
+    const QString final = out + QStringLiteral("/long.mp3");
+    QString errorText;
+    const QString part = ReserveTempOutput(final, &errorText);
+    ASSERT_FALSE(part.isEmpty()) << errorText.toStdString();
+    if (!bMoved) {
+      ASSERT_TRUE(WriteFile(final, "older"));
+    }
+    {
+      TRunJournalWriter w(RunJournalPath(layout.Dir()));
+      TRunJournal j;
+      j.Rows = {{first, 0, true, jrsWaiting}, {second, 0, true, jrsWaiting, 0, QStringLiteral("was")}};
+      ASSERT_TRUE(w.Start(j));
+      ASSERT_TRUE(w.SetRunning(0, out + QStringLiteral("/.mono.part.mp3"), out + QStringLiteral("/mono.mp3"), QString()));
+      ASSERT_TRUE(w.SetFinished(0, jrsDone, 0, QString()));
+      ASSERT_TRUE(w.SetRunning(1, part, final, QStringLiteral("OK - Overwritten")));
+    }
+    ASSERT_TRUE(WriteFile(out + QStringLiteral("/mono.mp3"), "first"));
+    ASSERT_TRUE(WriteFile(part, "converted"));
+    if (bMoved) {
+      ASSERT_TRUE(QFile::rename(part, final));
+    } else {
+      ASSERT_TRUE(QFile::remove(part));
+    }
+    const QStringList before = QDir(out).entryList(QDir::Files | QDir::Hidden);
+
+    TRecordingDialogs dialogs;
+    dialogs.ConfirmAnswer = true;
+    auto windows = StartProgram(layout, dialogs);
+    TFormMain* m = windows->FormMain();
+    m->OfferRunRestore();
+    ASSERT_EQ(dialogs.Confirms, 1);
+    EXPECT_TRUE(dialogs.LastConfirmText.contains(QStringLiteral("%1 of 2 files had been converted").arg(bMoved ? 2 : 1)))
+        << dialogs.LastConfirmText.toStdString();
+    const TFileListModel& list = m->FileList();
+    ASSERT_EQ(list.RowCount(), 2);
+    EXPECT_FALSE(list.IsChecked(0));
+    EXPECT_EQ(list.GetNgFullFileName(1), second);
+    EXPECT_EQ(list.IsChecked(1), !bMoved);
+    EXPECT_EQ(list.Value(1, colStatus).toString(), bMoved ? QStringLiteral("OK - Overwritten") : QStringLiteral("was"));
+    EXPECT_EQ(QDir(out).entryList(QDir::Files | QDir::Hidden), before);
+    EXPECT_EQ(ReadFile(final), bMoved ? QByteArray("converted") : QByteArray("older"));
+    EXPECT_FALSE(QFile::exists(RunJournalPath(layout.Dir())));
   }
 }
 
