@@ -1,6 +1,7 @@
 // A child program for the console-runner tests, writing exact bytes and behaving in set ways.
 //   emit_bytes write TEXT      writes TEXT with \r \n \xHH escapes decoded, then exits 0
 //   emit_bytes repeat N CHAR   writes CHAR N times
+//   emit_bytes flood N LINE LAST  writes LINE and a line feed N times, then LAST and a line feed
 //   emit_bytes exit CODE       exits with CODE
 //   emit_bytes wait-q          echoes "ready\n", exits 7 after reading "q" on stdin
 //   emit_bytes ignore-q        echoes "ready\n", reads stdin and ignores it; runs until killed
@@ -58,6 +59,16 @@ int main(int argc, char** argv) {
   }
   if (cmd == "repeat" && argc > 3) {
     WriteAll(std::string(static_cast<size_t>(std::atol(argv[2])), argv[3][0]));
+    return 0;
+  }
+  if (cmd == "flood" && argc > 4) {
+    const std::string line = std::string(argv[3]) + "\n";
+    std::string block;
+    for (int i = 0; i < 1000; ++i) block += line;
+    const long n = std::atol(argv[2]);
+    for (long i = 0; i < n / 1000; ++i) WriteAll(block);
+    for (long i = 0; i < n % 1000; ++i) WriteAll(line);
+    WriteAll(std::string(argv[4]) + "\n");
     return 0;
   }
   if (cmd == "exit" && argc > 2) return std::atoi(argv[2]);

@@ -55,14 +55,68 @@ bool g_KillRequested = false;
 EOSError::EOSError(int code, const QString& message)
     : std::runtime_error(message.toStdString()), FCode(code) {}
 
+QString ConsoleLeftOutText(qint64 lines, qint64 characters) {
+  return QStringLiteral("[... %1 lines (%2 characters) of output left out ...]").arg(lines).arg(characters);
+}
+
+namespace {
+
+qsizetype KeptCost(const QString& line) { return line.size() + CONSOLE_LINE_COST; }
+
+}  // namespace
+
+void TConsoleLineSplitter::Keep(const QString& text, bool bAppend) {
+  QStringList& out = *FOutput;
+  // The caller changed the list meanwhile: what is there now is the caller's.
+  if (out.size() != FBase + FHead + (FCut ? 1 : 0) + FTail) {
+    FBase = out.size();
+    FHead = FTail = FHeadCost = FTailCost = 0;
+    FHeadFull = FCut = false;
+  }
+  if (!bAppend) {
+    // The progress line rewritten in place: the last entry, whichever part holds it.
+    if (FTail > 0)
+      FTailCost += KeptCost(text) - KeptCost(out.last());
+    else if (FHead > 0)
+      FHeadCost += KeptCost(text) - KeptCost(out.last());
+    out.last() = text;
+  } else if (!FHeadFull && FHeadCost + KeptCost(text) <= CONSOLE_KEEP_HEAD) {
+    out.append(text);
+    ++FHead;
+    FHeadCost += KeptCost(text);
+  } else {
+    FHeadFull = true;
+    out.append(text);
+    ++FTail;
+    FTailCost += KeptCost(text);
+  }
+  if (FTailCost > CONSOLE_KEEP_TAIL + CONSOLE_KEEP_TAIL / 4) CutTail();
+}
+
+void TConsoleLineSplitter::CutTail() {
+  QStringList& out = *FOutput;
+  const qsizetype first = FBase + FHead + (FCut ? 1 : 0);
+  // The oldest lines of the tail go, all at once (one move of the list), never the last one.
+  qsizetype n = 0;
+  while (FTailCost > CONSOLE_KEEP_TAIL && n < FTail - 1) {
+    const QString& line = out.at(first + n);
+    FTailCost -= KeptCost(line);
+    FLeftOutChars += line.size();
+    ++n;
+  }
+  out.remove(first, n);
+  FTail -= n;
+  FLeftOutLines += n;
+  if (!FCut) {
+    out.insert(FBase + FHead, QString());
+    FCut = true;
+  }
+  out[FBase + FHead] = ConsoleLeftOutText(FLeftOutLines, FLeftOutChars);
+}
+
 void TConsoleLineSplitter::Flush() {
   const QString text = QString::fromUtf8(FLine);
-  if (FOutput) {
-    if (FNewLine || FOutput->isEmpty())
-      FOutput->append(text);
-    else
-      FOutput->last() = text;
-  }
+  if (FOutput) Keep(text, FNewLine || FOutput->isEmpty());
   FNewLine = false;
   FLine.clear();
   if (FOnFlush) FOnFlush(text);

@@ -25,6 +25,24 @@ constexpr int CONSOLE_LINE_LIMIT = 20480;
 constexpr int CONSOLE_READ_BUFFER = 20481;
 constexpr int CHILD_EXIT_WAIT_MS = 5000;
 
+// What is kept of one child's console: its first lines up to CONSOLE_KEEP_HEAD and its last ones
+// up to CONSOLE_KEEP_TAIL, with one line between them saying how much was left out. A kept line
+// counts its characters plus CONSOLE_LINE_COST (its share of the list and the string's header),
+// so that a flood of short lines is bounded as well as one of long ones. Every line still goes to
+// the callbacks, whatever is kept.
+//
+// FFmpeg states what it reads and writes at the start (banner, streams, mapping: a few KiB) and
+// why it stopped at the end (the last progress line, the final error); between them a damaged
+// input can make it repeat a warning for every packet, gigabytes of it. 64 KiB holds the start
+// of any file's banner; 1 MiB holds thousands of lines before the end, more than the error log
+// shows or any parser looks back for. The tail may grow by a quarter before it is cut, so that
+// cutting is rare.
+constexpr qsizetype CONSOLE_KEEP_HEAD = 64 * 1024;
+constexpr qsizetype CONSOLE_KEEP_TAIL = 1024 * 1024;
+constexpr qsizetype CONSOLE_LINE_COST = 32;
+// The line in place of what was left out.
+QString ConsoleLeftOutText(qint64 lines, qint64 characters);
+
 // Raised when the pipes cannot be created or the program cannot be started.
 class EOSError : public std::runtime_error {
  public:
@@ -88,20 +106,36 @@ int TerminateApp(const QString& programPath);
 QStringList SplitCommandLine(const QString& text);
 
 // Feeds raw child output through the line rules; exposed so the rules can be checked
-// byte for byte. RunConsoleProcess uses exactly this.
+// byte for byte. RunConsoleProcess uses exactly this. The lines go into output after what it
+// holds already, kept by the head and tail rule above; each flushed line goes to onFlush.
 class TConsoleLineSplitter {
  public:
   TConsoleLineSplitter(QStringList* output, std::function<void(const QString&)> onFlush)
-      : FOutput(output), FOnFlush(std::move(onFlush)) {}
+      : FOutput(output), FOnFlush(std::move(onFlush)), FBase(output ? output->size() : 0) {}
   void Feed(const char* data, size_t size);
   void Finish();  // the final flush after the child's output closed
 
+  qint64 LeftOutLines() const { return FLeftOutLines; }
+
  private:
   void Flush();
+  void Keep(const QString& text, bool bAppend);
+  void CutTail();
   QStringList* FOutput;
   std::function<void(const QString&)> FOnFlush;
   QByteArray FLine;
   bool FNewLine = true;
+  // The kept lines: FBase entries of the caller's, then FHead of ours, the left-out line once
+  // something was left out, then FTail of ours.
+  qsizetype FBase = 0;
+  qsizetype FHead = 0;
+  qsizetype FTail = 0;
+  qsizetype FHeadCost = 0;
+  qsizetype FTailCost = 0;
+  bool FHeadFull = false;
+  bool FCut = false;
+  qint64 FLeftOutLines = 0;
+  qint64 FLeftOutChars = 0;
 };
 
 }  // namespace sonarvo

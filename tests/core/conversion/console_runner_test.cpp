@@ -7,9 +7,13 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <csignal>
 
 #include "conversion/child_spawn.h"
+#include "conversion/console_group.h"
+#include "conversion/error_log.h"
+#include "conversion/ffmpeg_output.h"
 #include "test_util.h"
 
 using namespace sonarvo;
@@ -58,6 +62,79 @@ TEST(ConsoleLineRules, SplitAcrossReadsIsTheSame) {
     s.Feed(bytes.constData() + cut, static_cast<size_t>(bytes.size() - cut));
     s.Finish();
     EXPECT_EQ(out, (QStringList{"abc", "ghi", "jkl"})) << cut;
+  }
+}
+
+qsizetype KeptCost(const QStringList& lines) {
+  qsizetype cost = 0;
+  for (const QString& l : lines) cost += l.size() + CONSOLE_LINE_COST;
+  return cost;
+}
+
+// Far more output than is kept: the start and the end stay, one line says what is left out
+// between them, the progress line is still rewritten in place at the end, and the caller's own
+// lines before the child's are not touched.
+TEST(ConsoleLineRules, AFloodKeepsItsStartAndItsEnd) {
+  QStringList out{"caller's"};
+  qint64 seen = 0;
+  TConsoleLineSplitter s(&out, [&](const QString&) { ++seen; });
+  const QByteArray banner = "Input #0, asf, from 'x.wma':\n";
+  s.Feed(banner.constData(), static_cast<size_t>(banner.size()));
+  QByteArray block;
+  for (int i = 0; i < 1000; ++i) block += "[wmav2 @ 0x5555] Invalid packet " + QByteArray::number(i) + "\n";
+  for (int i = 0; i < 200; ++i) s.Feed(block.constData(), static_cast<size_t>(block.size()));
+  const QByteArray end = "size=1kB time=00:00:01.00 bitrate=1.0kbits/s\rsize=2kB time=00:00:02.00 bitrate=2.0kbits/s\r\n"
+                         "Conversion failed!\n";
+  s.Feed(end.constData(), static_cast<size_t>(end.size()));
+  s.Finish();
+
+  EXPECT_EQ(seen, 1 + 200 * 1000 + 2 + 1 + 1);
+  ASSERT_GE(out.size(), 6);
+  EXPECT_EQ(out[0], "caller's");
+  EXPECT_EQ(out[1], "Input #0, asf, from 'x.wma':");
+  EXPECT_EQ(out[2], "[wmav2 @ 0x5555] Invalid packet 0");
+  EXPECT_EQ(out.mid(out.size() - 4),
+            (QStringList{"[wmav2 @ 0x5555] Invalid packet 999", "size=2kB time=00:00:02.00 bitrate=2.0kbits/s",
+                         "Conversion failed!", ""}));
+  EXPECT_LE(KeptCost(out), CONSOLE_KEEP_HEAD + CONSOLE_KEEP_TAIL + CONSOLE_KEEP_TAIL / 4 + 200);
+  // Kept and left out add up to every line: the line between them says how much went.
+  qint64 floodChars = 0, keptFloodChars = 0;
+  for (int i = 0; i < 1000; ++i) floodChars += 200 * (QStringLiteral("[wmav2 @ 0x5555] Invalid packet %1").arg(i).size());
+  for (const QString& l : out)
+    if (l.startsWith("[wmav2")) keptFloodChars += l.size();
+  EXPECT_EQ(s.LeftOutLines(), 200004 - (out.size() - 2));
+  EXPECT_EQ(out.count(ConsoleLeftOutText(s.LeftOutLines(), floodChars - keptFloodChars)), 1);
+}
+
+// A tool that prints a warning for every packet, 40 MB of it, run by the single runner and by a
+// group: what is kept stays near the cap, every line still reaches the callbacks, and the
+// error log still gets the tool's last word.
+TEST(ConsoleRunner, AToolPrintingFarMoreThanIsKeptKeepsItsEnd) {
+  const QString warning = QStringLiteral("[mp3float @ 0x55d3e7f17300] Header missing in packet");
+  const long lines = 800000;
+  const QStringList args{"flood", QString::number(lines), warning, "/in/x.mp3: Invalid data found when processing input"};
+  for (const bool bGroup : {false, true}) {
+    SCOPED_TRACE(bGroup ? "group" : "runner");
+    QStringList out;
+    qint64 seen = 0;
+    if (bGroup) {
+      TConsoleGroup g;
+      g.Start(kHelper, args, &out, [&](const QString&) { ++seen; });
+      while (g.Count() > 0) g.Wait(50);
+    } else {
+      RunConsoleProcess(kHelper, args, &out, [&](uint32_t, const QString&) { ++seen; });
+    }
+    EXPECT_EQ(seen, lines + 2);
+    EXPECT_LE(KeptCost(out), CONSOLE_KEEP_HEAD + CONSOLE_KEEP_TAIL + CONSOLE_KEEP_TAIL / 4 + 200);
+    EXPECT_GT(KeptCost(out), CONSOLE_KEEP_TAIL);
+    ASSERT_FALSE(out.isEmpty());
+    EXPECT_EQ(out.first(), warning);
+    // Every line the tool printed is kept, or counted on the one line in place of those left out.
+    const qint64 leftOut = lines + 2 - (out.size() - 1);
+    EXPECT_EQ(out.count(ConsoleLeftOutText(leftOut, leftOut * warning.size())), 1);
+    FilterConsoleOutput(out);
+    const QString entry = FailedJobEntryText(1, QStringLiteral("/in/x.mp3"), 1, out);
+    EXPECT_TRUE(entry.contains(QStringLiteral("/in/x.mp3: Invalid data found when processing input")));
   }
 }
 
