@@ -180,6 +180,7 @@ TConversionRun::TJobResult TConversionRun::FinishJob(TRunJob& job, QStringList& 
     }
     if (reason.isEmpty()) {
       bCommitTried = true;
+      FView.JobOutputMoving(job.Row);
       const TCommitResult c =
           CommitOutput(temp, job.Output, IfExistsRule(&FOutput, FApp.RunParams), &FProtected, job.PlannedName);
       r.Output = c.Path;

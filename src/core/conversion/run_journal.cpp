@@ -25,6 +25,7 @@ const QByteArray kOldPartFileKey = "PartFile=";
 const QByteArray kRowKey = "Row=";
 const QByteArray kRunningKey = "Running=";
 const QByteArray kFinishedKey = "Finished=";
+const QByteArray kMovingKey = "Moving=";
 
 const char* const kStateNames[] = {"waiting", "running", "done", "failed"};
 
@@ -46,34 +47,41 @@ int StateOf(const QByteArray& name) {
 // The journal names files by absolute names; anything else is not from this program.
 bool IsJournalPath(const QString& path) { return QDir::isAbsolutePath(path) && !path.contains(QChar(0)); }
 
-// "device:inode"; false when it is not that.
-bool ParseFileId(const QByteArray& b, quint64& device, quint64& inode) {
-  const qsizetype colon = b.indexOf(':');
-  if (colon < 0) return false;
-  bool okDevice = false, okInode = false;
-  device = b.left(colon).toULongLong(&okDevice);
-  inode = b.mid(colon + 1).toULongLong(&okInode);
-  return okDevice && okInode && inode != 0;
+// "device:inode:size:time"; false when it is not that.
+bool ParseFileId(const QByteArray& b, TJournalFileId& id) {
+  const QList<QByteArray> f = b.split(':');
+  if (f.size() != 4) return false;
+  bool ok[4] = {};
+  id.Device = f[0].toULongLong(&ok[0]);
+  id.Inode = f[1].toULongLong(&ok[1]);
+  id.Size = f[2].toLongLong(&ok[2]);
+  id.ModifiedNs = f[3].toLongLong(&ok[3]);
+  return ok[0] && ok[1] && ok[2] && ok[3] && id.Inode != 0;
 }
 
-// A running job's fields from f[first] on: the temporary output alone (an older journal), or
-// with its final output, the status when moved and the temporary file's identity.
+QByteArray FileIdText(const TJournalFileId& id) {
+  return QByteArray::number(id.Device) + ':' + QByteArray::number(id.Inode) + ':' + QByteArray::number(id.Size) + ':' +
+         QByteArray::number(id.ModifiedNs);
+}
+
+// A running job's fields from f[first] on: the temporary output alone (an older journal), with
+// its final output and the status when moved, and with the complete file's identity.
 bool ParseRunningJob(const QList<QByteArray>& f, qsizetype first, TJournalRow& r) {
   const qsizetype n = f.size() - first;
-  if (n != 1 && n != 4) return false;
+  if (n != 1 && n != 3 && n != 4) return false;
   TJournalRow job;
   job.PartFile = Decode(f[first]);
   if (!IsJournalPath(job.PartFile)) return false;
-  if (n == 4) {
+  if (n >= 3) {
     job.FinalFile = Decode(f[first + 1]);
     job.DoneStatus = Decode(f[first + 2]);
-    if (!IsJournalPath(job.FinalFile) || !ParseFileId(f[first + 3], job.PartDevice, job.PartInode)) return false;
+    if (!IsJournalPath(job.FinalFile)) return false;
   }
+  if (n == 4 && !ParseFileId(f[first + 3], job.Moving)) return false;
   r.PartFile = job.PartFile;
   r.FinalFile = job.FinalFile;
   r.DoneStatus = job.DoneStatus;
-  r.PartDevice = job.PartDevice;
-  r.PartInode = job.PartInode;
+  r.Moving = job.Moving;
   return true;
 }
 
@@ -81,14 +89,14 @@ void ClearRunningJob(TJournalRow& r) {
   r.PartFile.clear();
   r.FinalFile.clear();
   r.DoneStatus.clear();
-  r.PartDevice = r.PartInode = 0;
+  r.Moving = TJournalFileId();
 }
 
 QByteArray RunningJobText(const TJournalRow& r) {
   QByteArray text = Encode(r.PartFile);
-  if (!r.FinalFile.isEmpty() && r.PartInode != 0)
-    text += '\t' + Encode(r.FinalFile) + '\t' + Encode(r.DoneStatus) + '\t' + QByteArray::number(r.PartDevice) + ':' +
-            QByteArray::number(r.PartInode);
+  if (r.FinalFile.isEmpty()) return text;
+  text += '\t' + Encode(r.FinalFile) + '\t' + Encode(r.DoneStatus);
+  if (r.Moving.Inode != 0) text += '\t' + FileIdText(r.Moving);
   return text;
 }
 
@@ -110,13 +118,19 @@ bool ParseRow(const QByteArray& line, TJournalRow& row) {
 
 // A job's start or end, applied to the rows read so far.
 void ApplyEvent(const QByteArray& line, TRunJournal& journal) {
-  const bool bRunning = line.startsWith(kRunningKey);
-  const QList<QByteArray> f = line.mid(bRunning ? kRunningKey.size() : kFinishedKey.size()).split('\t');
+  const bool bRunning = line.startsWith(kRunningKey), bMoving = line.startsWith(kMovingKey);
+  const QByteArray& key = bRunning ? kRunningKey : bMoving ? kMovingKey : kFinishedKey;
+  const QList<QByteArray> f = line.mid(key.size()).split('\t');
   int row = -1;
   if (f.isEmpty() || !ParseInt(f[0], row) || row < 0 || row >= journal.Rows.size()) return;
   TJournalRow& r = journal.Rows[row];
   if (bRunning) {
     if (ParseRunningJob(f, 1, r)) r.State = jrsRunning;
+    return;
+  }
+  if (bMoving) {
+    TJournalFileId id;
+    if (f.size() == 2 && r.State == jrsRunning && !r.FinalFile.isEmpty() && ParseFileId(f[1], id)) r.Moving = id;
     return;
   }
   int statusInt = 0;
@@ -128,25 +142,19 @@ void ApplyEvent(const QByteArray& line, TRunJournal& journal) {
   ClearRunningJob(r);
 }
 
-struct TFileId {
-  bool bRegular = false;
-  quint64 Device = 0;
-  quint64 Inode = 0;
-  qint64 Size = 0;
-};
-
-// lstat: a link in a name's place is not followed; false when nothing is there.
-bool LookAt(const QString& path, TFileId& id) {
+// A regular file's identity; false when nothing, or something else, is there (lstat: a link
+// in its place is not followed).
+bool LookAt(const QString& path, TJournalFileId& id) {
   struct stat st {};
-  if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return false;
-  id.bRegular = S_ISREG(st.st_mode);
+  if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
   id.Device = static_cast<quint64>(st.st_dev);
   id.Inode = static_cast<quint64>(st.st_ino);
   id.Size = static_cast<qint64>(st.st_size);
+  id.ModifiedNs = static_cast<qint64>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
   return true;
 }
 
-bool SameFile(const TFileId& a, const TFileId& b) { return a.Device == b.Device && a.Inode == b.Inode; }
+bool SameFile(const TJournalFileId& a, const TJournalFileId& b) { return a.Device == b.Device && a.Inode == b.Inode; }
 
 }  // namespace
 
@@ -163,15 +171,17 @@ QByteArray RunJournalText(const TRunJournal& journal) {
   return text;
 }
 
-QByteArray RunJournalRunningLine(int row, const QString& partFile, const QString& finalFile, const QString& doneStatus,
-                                 quint64 partDevice, quint64 partInode) {
+QByteArray RunJournalRunningLine(int row, const QString& partFile, const QString& finalFile,
+                                 const QString& doneStatus) {
   TJournalRow r;
   r.PartFile = partFile;
   r.FinalFile = finalFile;
   r.DoneStatus = doneStatus;
-  r.PartDevice = partDevice;
-  r.PartInode = partInode;
   return kRunningKey + QByteArray::number(row) + '\t' + RunningJobText(r) + '\n';
+}
+
+QByteArray RunJournalMovingLine(int row, const TJournalFileId& id) {
+  return kMovingKey + QByteArray::number(row) + '\t' + FileIdText(id) + '\n';
 }
 
 QByteArray RunJournalFinishedLine(int row, TJournalRowState state, int statusInt, const QString& status) {
@@ -203,7 +213,8 @@ bool ParseRunJournal(const QByteArray& bytes, TRunJournal& journal) {
       if (journal.Rows.size() >= MAX_RUN_JOURNAL_ROWS) continue;
       TJournalRow row;
       if (ParseRow(line.mid(kRowKey.size()), row)) journal.Rows << row;
-    } else if (bWhole && (line.startsWith(kRunningKey) || line.startsWith(kFinishedKey))) {
+    } else if (bWhole &&
+               (line.startsWith(kRunningKey) || line.startsWith(kMovingKey) || line.startsWith(kFinishedKey))) {
       ApplyEvent(line, journal);
     } else if (line.startsWith(kOldPartFileKey)) {
       oldPartFile = Decode(line.mid(kOldPartFileKey.size()));
@@ -236,16 +247,19 @@ bool ReadRunJournal(const QString& path, TRunJournal& journal) {
 int RecogniseMovedOutputs(TRunJournal& journal) {
   int moved = 0;
   for (TJournalRow& r : journal.Rows) {
-    if (r.State != jrsRunning || r.PartInode == 0 || r.FinalFile.isEmpty() || r.PartFile.isEmpty()) continue;
-    TFileId out, part;
-    // The file reserved, with something in it, under its final name: the move happened. The
+    if (r.State != jrsRunning || r.Moving.Inode == 0 || r.FinalFile.isEmpty() || r.PartFile.isEmpty()) continue;
+    TJournalFileId out, part;
+    // The complete file, with something in it, under its final name: the move happened. The
     // identity alone decides: a file that was at the final name before the run, or was put
-    // there by anyone else, is another file, and an empty one was never moved (a job whose
-    // FFmpeg wrote nothing is not committed).
-    if (!LookAt(r.FinalFile, out) || !out.bRegular || out.Size <= 0) continue;
-    if (out.Device != r.PartDevice || out.Inode != r.PartInode) continue;
-    // Still under the temporary name too: a move by hard link cut short before its unlink.
-    if (LookAt(r.PartFile, part) && !SameFile(part, out)) continue;
+    // there by anyone else (even on the inode number the temporary file freed), is another
+    // file, and an empty one was never moved (a job whose FFmpeg wrote nothing is not
+    // committed).
+    if (!LookAt(r.FinalFile, out) || out.Size <= 0 || out != r.Moving) continue;
+    // Anything under the temporary name but the same file (a move by hard link cut short
+    // before its unlink) means the move did not happen.
+    struct stat st {};
+    if (::lstat(QFile::encodeName(r.PartFile).constData(), &st) == 0 && !(LookAt(r.PartFile, part) && SameFile(part, out)))
+      continue;
     r.State = jrsDone;
     r.Status = r.DoneStatus;
     ++moved;
@@ -286,11 +300,11 @@ int RemoveStalePartFiles(const TRunJournal& journal) {
     const QString& part = r.PartFile;
     if (r.State != jrsRunning && r.State != jrsDone) continue;
     if (part.isEmpty() || !QDir::isAbsolutePath(part) || !IsTempOutputFileName(part)) continue;
-    TFileId id, out;
+    TJournalFileId id, out;
     // lstat: a link with that name is not followed to whatever it points at.
-    if (!LookAt(part, id) || !id.bRegular) continue;
+    if (!LookAt(part, id)) continue;
     // A done row's temporary name goes only while it is a second name of its final output.
-    if (r.State == jrsDone && !(LookAt(r.FinalFile, out) && out.bRegular && SameFile(id, out))) continue;
+    if (r.State == jrsDone && !(LookAt(r.FinalFile, out) && SameFile(id, out))) continue;
     if (QFile::remove(part)) ++removed;
   }
   return removed;
@@ -343,15 +357,18 @@ bool TRunJournalWriter::SetRunning(int row, const QString& partFile, const QStri
   ClearRunningJob(r);
   r.State = jrsRunning;
   r.PartFile = partFile;
-  TFileId id;
-  // The name was just created for this job alone: what is there now is its file.
-  if (!finalFile.isEmpty() && LookAt(partFile, id) && id.bRegular) {
-    r.FinalFile = finalFile;
-    r.DoneStatus = doneStatus;
-    r.PartDevice = id.Device;
-    r.PartInode = id.Inode;
-  }
-  return Append(RunJournalRunningLine(row, r.PartFile, r.FinalFile, r.DoneStatus, r.PartDevice, r.PartInode));
+  r.FinalFile = finalFile;
+  r.DoneStatus = doneStatus;
+  return Append(RunJournalRunningLine(row, r.PartFile, r.FinalFile, r.DoneStatus));
+}
+
+bool TRunJournalWriter::SetMoving(int row) {
+  if (row < 0 || row >= FState.Rows.size()) return false;
+  TJournalRow& r = FState.Rows[row];
+  TJournalFileId id;
+  if (r.State != jrsRunning || r.FinalFile.isEmpty() || !LookAt(r.PartFile, id) || id.Inode == 0) return false;
+  r.Moving = id;
+  return Append(RunJournalMovingLine(row, id));
 }
 
 bool TRunJournalWriter::SetFinished(int row, TJournalRowState state, int statusInt, const QString& status) {

@@ -12,21 +12,25 @@
 //   Version=3
 //   Row=1<TAB>waiting<TAB>0<TAB>0<TAB><status><TAB><base folder><TAB><path>[<TAB><running job>]
 //   Running=<row><TAB><running job>
+//   Moving=<row><TAB><file id>
 //   Finished=<row><TAB>done<TAB><status number><TAB><status>
 //
-// with <running job> = <temporary output>[<TAB><final output><TAB><status when moved><TAB><file id>].
+// with <running job> = <temporary output>[<TAB><final output><TAB><status when moved>[<TAB><file id>]]
+// and <file id> = <device>:<inode>:<size>:<modification time in ns>.
 // A row: checked (0/1), state, the status column's number, the chapter number (0: a file
 // row), the status text, the folder the file was added with, the file and, for a running row,
 // the temporary output its job writes, the name it is to be moved to, the status the row shows
-// once it is there and the temporary file's identity ("device:inode") when it was reserved; the
-// texts percent-encoded (a file name may hold tabs and line breaks). Rows are numbered from 0
-// in the order of the Row lines. An appended line without its line break was cut short by the
+// once it is there and, once the output is complete, the temporary file's identity; the texts
+// percent-encoded (a file name may hold tabs and line breaks). Rows are numbered from 0 in the
+// order of the Row lines. An appended line without its line break was cut short by the
 // program's end and is not read.
 //
 // A job's end is written after its output was moved to its final name; a kill between the two
-// leaves a running row whose temporary file is gone. The move keeps the file's identity, so the
-// final name holding the very file that was reserved tells such a job from one that failed (its
-// temporary file removed) beside an output that was there before.
+// leaves a running row whose temporary file is gone. Just before the move the complete file's
+// identity is written down (Moving); a move keeps the inode, size and modification time, so the
+// final name holding that very file tells such a job from one that failed (its temporary file
+// removed) beside an output that was there before, and the size and time from a file that took
+// over a freed inode number since.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -40,6 +44,14 @@ enum TJournalRowState : uint8_t {
   jrsFailed,   // tried and failed
 };
 
+struct TJournalFileId {
+  quint64 Device = 0;
+  quint64 Inode = 0;
+  qint64 Size = 0;
+  qint64 ModifiedNs = 0;
+  bool operator==(const TJournalFileId&) const = default;
+};
+
 struct TJournalRow {
   QString FileName;  // absolute
   int ChapterNo = 0;
@@ -50,11 +62,10 @@ struct TJournalRow {
   QString BaseDir;   // the folder the file was added with; empty for a file added by itself
   QString PartFile;  // a running row's temporary output; empty otherwise
   // A running row's job: the name its output is moved to, the status the row shows then, and
-  // the temporary file's device and inode when it was reserved (inode 0: not known).
+  // the complete temporary file's identity just before the move (inode 0: not known).
   QString FinalFile;
   QString DoneStatus;
-  quint64 PartDevice = 0;
-  quint64 PartInode = 0;
+  TJournalFileId Moving;
   bool operator==(const TJournalRow&) const = default;
 };
 
@@ -74,7 +85,9 @@ constexpr int MAX_RUN_JOURNAL_ROWS = 2000000;
 QByteArray RunJournalText(const TRunJournal& journal);
 // The appended lines for a job's start and end.
 QByteArray RunJournalRunningLine(int row, const QString& partFile, const QString& finalFile = QString(),
-                                 const QString& doneStatus = QString(), quint64 partDevice = 0, quint64 partInode = 0);
+                                 const QString& doneStatus = QString());
+// The line written just before a complete temporary output is moved to its final name.
+QByteArray RunJournalMovingLine(int row, const TJournalFileId& id);
 QByteArray RunJournalFinishedLine(int row, TJournalRowState state, int statusInt, const QString& status);
 // False when the bytes carry no journal header (or are too large); rows and lines that cannot
 // be read are left out, the rest is kept.
@@ -87,10 +100,11 @@ bool ReadRunJournal(const QString& path, TRunJournal& journal);
 
 // Finds the running rows whose job got as far as moving its output into place: the temporary
 // file is gone (or is a second link to it, left by a move through a hard link) and the final
-// name holds a non-empty regular file with the identity the temporary file had when it was
-// reserved. Such a row becomes done with the status its job gives a moved output. An output
-// that was there before the run, another file put there since, an empty file or a row without
-// the identity stays running. Reads the disk, changes nothing there. Returns how many.
+// name holds a non-empty regular file with the identity the complete temporary file had just
+// before the move. Such a row becomes done with the status its job gives a moved output. An
+// output that was there before the run, another file put there since, an empty file or a row
+// whose job never reached its move stays running. Reads the disk, changes nothing there.
+// Returns how many.
 int RecogniseMovedOutputs(TRunJournal& journal);
 
 // The rows as the list gets them back: converted ones unchecked with their status, the ones
@@ -117,10 +131,13 @@ class TRunJournalWriter {
   TRunJournalWriter& operator=(const TRunJournalWriter&) = delete;
 
   bool Start(const TRunJournal& journal);
-  // Rows out of range are ignored. False when the file could not be written. The temporary
-  // output, just reserved, is looked at for its identity (see RecogniseMovedOutputs).
+  // Rows out of range are ignored. False when the file could not be written.
   bool SetRunning(int row, const QString& partFile, const QString& finalFile = QString(),
                   const QString& doneStatus = QString());
+  // The running row's temporary output is complete and about to be moved: its identity is
+  // written down (see RecogniseMovedOutputs). False when the row names no final output, the
+  // file is not there or the journal could not be written.
+  bool SetMoving(int row);
   bool SetFinished(int row, TJournalRowState state, int statusInt, const QString& status);
   void Finish();
 

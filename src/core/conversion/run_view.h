@@ -94,6 +94,8 @@ class IRunView {
   // finalPath, and the row then shows doneStatus (unless the if-exists rule acts at the move).
   virtual void JobOutputReserved(int /*row*/, const QString& /*tempPath*/, const QString& /*finalPath*/,
                                  const QString& /*doneStatus*/) {}
+  // That temporary output is complete and is moved to its final name next.
+  virtual void JobOutputMoving(int /*row*/) {}
 
   // Several jobs at once. SetParallelJobs comes at the start of every run that converts: 1 is
   // the described one-job-after-another run; with more, the progress lines above show the whole

@@ -98,6 +98,10 @@ void TGuiRunView::JobOutputReserved(int row, const QString& tempPath, const QStr
   if (FTargets.JobOutputReserved) FTargets.JobOutputReserved(row, tempPath, finalPath, doneStatus);
 }
 
+void TGuiRunView::JobOutputMoving(int row) {
+  if (FTargets.JobOutputMoving) FTargets.JobOutputMoving(row);
+}
+
 void TGuiRunView::JobFinished(const TJobReport& report) {
   if (FTargets.JobFinished) FTargets.JobFinished(report);
 }

@@ -34,6 +34,10 @@ void TRunJournalKeeper::JobOutputReserved(int row, const QString& tempPath, cons
   if (IsRunning()) FWriter.SetRunning(row, tempPath, finalPath, doneStatus);
 }
 
+void TRunJournalKeeper::JobOutputMoving(int row) {
+  if (IsRunning()) FWriter.SetMoving(row);
+}
+
 void TRunJournalKeeper::JobFinished(const TJobReport& report) {
   if (!IsRunning()) return;
   // An aborted job is converted again; a skipped one stays as the list shows it.

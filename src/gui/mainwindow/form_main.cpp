@@ -99,6 +99,7 @@ void TFormMain::FormCreate(const TStartupOptions& options) {
   targets.JobOutputReserved = [this](int row, const QString& temp, const QString& final, const QString& status) {
     FRunJournal->JobOutputReserved(row, temp, final, status);
   };
+  targets.JobOutputMoving = [this](int row) { FRunJournal->JobOutputMoving(row); };
   FRunView = std::make_unique<TGuiRunView>(targets);
   FRun = std::make_unique<TConversionRun>(FFileList, FRunEncoder, FRunOutput, FRunMetadata, AppParams, *FRunView,
                                           FErrorLog);

@@ -25,7 +25,7 @@ TRunJournal Sample() {
       {QStringLiteral("/in/a.wav"), 0, false, jrsDone, 3, QStringLiteral("OK")},
       {QStringLiteral("/in/b\tc\nd%41.wav"), 0, true, jrsRunning, 1, QStringLiteral("Converting..."), QString(),
        QStringLiteral("/out/dir with blanks/.a\tb.part.mp3"), QStringLiteral("/out/dir with blanks/a\tb.mp3"),
-       QStringLiteral("OK - Renamed"), 64769, 1234567890123ULL},
+       QStringLiteral("OK - Renamed"), TJournalFileId{64769, 1234567890123ULL, 5000, 1700000000123456789LL}},
       {QStringLiteral("/in/books/book.m4b"), 2, true, jrsWaiting, 0, QString(), QStringLiteral("/in")},
       {QStringLiteral("/in/zółć €.flac"), 0, true, jrsFailed, 4, QStringLiteral("Error\n#2")},
   };
@@ -98,12 +98,12 @@ TEST(RunJournal, HostileFilesGiveWhatCanBeReadAndNothingElse) {
        jrsDone, jrsRunning, "/o/.b.part.mp3"},
       {"two running at once", RunJournalRunningLine(0, "/o/.a.part.mp3") + RunJournalRunningLine(1, "/o/.b.part.mp3"),
        jrsRunning, jrsRunning, "/o/.b.part.mp3"},
-      {"with its final output and identity", RunJournalRunningLine(1, "/o/.b.part.mp3", "/o/b.mp3", "", 1, 2),
-       jrsWaiting, jrsRunning, "/o/.b.part.mp3"},
-      {"final output without an identity", "Running=1\t/o/.b.part.mp3\t/o/b.mp3\t\t0:0\n", jrsWaiting, jrsWaiting, ""},
-      {"relative final output", "Running=1\t/o/.b.part.mp3\tb.mp3\t\t1:2\n", jrsWaiting, jrsWaiting, ""},
-      {"identity not a number", "Running=1\t/o/.b.part.mp3\t/o/b.mp3\t\t1:x\n", jrsWaiting, jrsWaiting, ""},
-      {"a field too few", "Running=1\t/o/.b.part.mp3\t/o/b.mp3\t1:2\n", jrsWaiting, jrsWaiting, ""},
+      {"with its final output and its move",
+       RunJournalRunningLine(1, "/o/.b.part.mp3", "/o/b.mp3", "") + RunJournalMovingLine(1, {1, 2, 3, 4}), jrsWaiting,
+       jrsRunning, "/o/.b.part.mp3"},
+      {"relative final output", "Running=1\t/o/.b.part.mp3\tb.mp3\t\n", jrsWaiting, jrsWaiting, ""},
+      {"a field too few", "Running=1\t/o/.b.part.mp3\t/o/b.mp3\n", jrsWaiting, jrsWaiting, ""},
+      {"a move of a row not running", "Moving=1\t1:2:3:4\n", jrsWaiting, jrsWaiting, ""},
       {"cut short", RunJournalFinishedLine(0, jrsFailed, 4, "E") + RunJournalRunningLine(1, "/o/.b.part.mp3").chopped(1),
        jrsFailed, jrsWaiting, ""},
       {"cut short in its name", RunJournalRunningLine(1, "/o/.b.part.mp3").chopped(4), jrsWaiting, jrsWaiting, ""},
@@ -120,6 +120,27 @@ TEST(RunJournal, HostileFilesGiveWhatCanBeReadAndNothingElse) {
     EXPECT_EQ(j.Rows[0].State, c.a);
     EXPECT_EQ(j.Rows[1].State, c.b);
     EXPECT_EQ(j.Rows[1].PartFile, QString::fromUtf8(c.partB));
+  }
+
+  // A move's identity belongs to the running job with a final output, and only a whole one.
+  const struct {
+    const char* name;
+    QByteArray events;
+    TJournalFileId moving;
+  } moves[] = {
+      {"whole", RunJournalRunningLine(1, "/o/.b.part.mp3", "/o/b.mp3", "") + "Moving=1\t1:2:3:4\n", {1, 2, 3, 4}},
+      {"job without a final output", RunJournalRunningLine(1, "/o/.b.part.mp3") + "Moving=1\t1:2:3:4\n", {}},
+      {"inode 0", RunJournalRunningLine(1, "/o/.b.part.mp3", "/o/b.mp3", "") + "Moving=1\t1:0:3:4\n", {}},
+      {"too short", RunJournalRunningLine(1, "/o/.b.part.mp3", "/o/b.mp3", "") + "Moving=1\t1:2:3\n", {}},
+      {"not a number", RunJournalRunningLine(1, "/o/.b.part.mp3", "/o/b.mp3", "") + "Moving=1\t1:2:x:4\n", {}},
+      {"cut short", RunJournalRunningLine(1, "/o/.b.part.mp3", "/o/b.mp3", "") + "Moving=1\t1:2:3:4", {}},
+      {"a new job after it", "Running=1\t/o/.b.part.mp3\t/o/b.mp3\t\t1:2:3:4\n" + RunJournalRunningLine(1, "/o/.c.part.mp3", "/o/c.mp3", ""), {}},
+  };
+  for (const auto& c : moves) {
+    SCOPED_TRACE(c.name);
+    TRunJournal j;
+    ASSERT_TRUE(ParseRunJournal(list + c.events, j));
+    EXPECT_EQ(j.Rows[1].Moving, c.moving);
   }
 
   // A directory, a FIFO or a missing file in the journal's place is no journal.
@@ -198,10 +219,10 @@ TEST(RunJournal, AJobKilledAfterItsMoveComesBackConverted) {
     aMoved,          // renamed into place
     aLinked,         // moved by hard link, the temporary name not yet unlinked
     aFailedBeside,   // failed: temporary output removed, an older file at the final name
-    aWritingBeside,  // still writing, an older file at the final name
+    aWritingBeside,  // complete, not moved yet, an older file at the final name
     aReplaced,       // moved, then the final name replaced by another file
     aEmptyMoved,     // an empty file at the final name, the reserved one
-    aNoIdentity,     // moved, but the journal (an older one) names no identity
+    aNoIdentity,     // moved, but the journal has no identity for it (a journal of an older version)
   };
   const struct {
     const char* name;
@@ -211,7 +232,7 @@ TEST(RunJournal, AJobKilledAfterItsMoveComesBackConverted) {
       {"moved", aMoved, true},
       {"moved by link", aLinked, true},
       {"failed beside an older output", aFailedBeside, false},
-      {"writing beside an older output", aWritingBeside, false},
+      {"not moved yet beside an older output", aWritingBeside, false},
       {"final name replaced since", aReplaced, false},
       {"empty reserved file moved", aEmptyMoved, false},
       {"journal without identity", aNoIdentity, false},
@@ -234,13 +255,14 @@ TEST(RunJournal, AJobKilledAfterItsMoveComesBackConverted) {
       ASSERT_TRUE(w.Start(j));
       ASSERT_TRUE(w.SetRunning(0, tmp.path() + "/.done.part.mp3", tmp.path() + "/done.mp3", QString()));
       ASSERT_TRUE(w.SetFinished(0, jrsDone, 0, QString()));
-      const bool bRunning = c.after == aNoIdentity ? w.SetRunning(1, part)
-                                                   : w.SetRunning(1, part, final, QStringLiteral("OK - Overwritten"));
-      ASSERT_TRUE(bRunning);
+      ASSERT_TRUE(w.SetRunning(1, part, final, QStringLiteral("OK - Overwritten")));
+      if (c.after != aEmptyMoved) {
+        ASSERT_TRUE(test::WriteFile(part, "converted"));
+      }
+      if (c.after != aNoIdentity) {
+        ASSERT_TRUE(w.SetMoving(1));
+      }
       // The program dies here: the writer is never finished.
-    }
-    if (c.after != aEmptyMoved) {
-      ASSERT_TRUE(test::WriteFile(part, "converted"));
     }
     const QByteArray encodedPart = QFile::encodeName(part);
     const QByteArray encodedFinal = QFile::encodeName(final);
@@ -260,6 +282,7 @@ TEST(RunJournal, AJobKilledAfterItsMoveComesBackConverted) {
         break;
       case aReplaced:
         ASSERT_EQ(::rename(encodedPart.constData(), encodedFinal.constData()), 0);
+        // The file system may well give the freed inode number to the next file.
         ASSERT_TRUE(QFile::remove(final));
         ASSERT_TRUE(test::WriteFile(final, "someone else's"));
         break;
