@@ -32,14 +32,18 @@ class SplitLoudness : public ConversionRun {
   }
   // Pink noise of the album "Box". A long source is 30 s with bursts 10 dB louder in the second
   // before each cut of 2 or 3 segments (6.69 and 13.37 s): an MP3 segment encodes that second
-  // again before its share, so a meter that counted it twice would read some 0.3 dB louder.
+  // again before its share, so a meter that counted it twice would read some 0.3 dB louder. Its
+  // peak is a click 0.1 s after the last cut, where a segment sought near its cut (a WMA source
+  // to FLAC) begins at a place the join finds: its meter gets that part only after the join.
   QString Source(const QString& name, double seconds, double amplitude, const QStringList& codec) {
     const QString path = tmp.path() + "/src/" + name;
     QDir().mkpath(tmp.path() + "/src");
     if (QFile::exists(path)) return path;
     Tool(QStringList{"-v", "error", "-y", "-f", "lavfi", "-i",
                      QStringLiteral("anoisesrc=d=%1:r=44100:a=%2:c=pink:seed=3").arg(seconds).arg(amplitude), "-af",
-                     "volume=enable='between(t,5.69,6.19)+between(t,12.37,12.87)':volume=3.16", "-ac", "2",
+                     "volume=enable='between(t,5.69,6.19)+between(t,12.37,12.87)':volume=3.16,"
+                     "volume=enable='between(t,13.47,13.5)':volume=5",
+                     "-ac", "2",
                      "-metadata", "album=Box"} +
          codec + QStringList{path});
     EXPECT_TRUE(QFile::exists(path)) << name.toStdString();
@@ -65,7 +69,9 @@ class SplitLoudness : public ConversionRun {
     return ReadReplayGainTags(file, OutputFormat(format));
   }
   static double Db(const QString& text) { return text.section(' ', 0, 0).toDouble(); }
-  // Within 0.1 dB and the same peak (every segment's meter sees the source's samples).
+  // Within 0.1 dB and nearly the same peak. (The segments' meters count the source's samples at
+  // its rate; one process's meter here runs at 48 kHz, as the run's analysis names no rate, and a
+  // sample peak after resampling lies a few per cent off.)
   static void ExpectSameValues(const QMap<QString, QString>& one, const QMap<QString, QString>& split,
                                const QStringList& kinds) {
     for (const QString& kind : kinds) {
@@ -74,7 +80,7 @@ class SplitLoudness : public ConversionRun {
       ASSERT_TRUE(one.contains(gain) && split.contains(gain));
       EXPECT_NEAR(Db(split.value(gain)), Db(one.value(gain)), 0.1)
           << split.value(gain).toStdString() << " vs " << one.value(gain).toStdString();
-      EXPECT_NEAR(split.value(peak).toDouble(), one.value(peak).toDouble(), 1e-5);
+      EXPECT_NEAR(split.value(peak).toDouble(), one.value(peak).toDouble(), 0.06 * one.value(peak).toDouble());
       EXPECT_GT(one.value(peak).toDouble(), 0.1);
     }
   }
@@ -89,6 +95,13 @@ class SplitLoudness : public ConversionRun {
       if (stat(QFile::encodeName(f).constData(), &st) == 0 && S_ISFIFO(st.st_mode)) pipes << f;
     }
     return pipes;
+  }
+  // The sample peak of the source's decoded samples in the range, at its own rate.
+  double SourcePeak(const QString& src, int endSec) {
+    const QStringList shape = endSec > 0 ? QStringList{"-t", QString::number(endSec)} : QStringList();
+    const auto m = MeasureLoudness(FindFFmpeg(ap), {"-i", src}, shape, 2, 44100, "stereo", nullptr,
+                                   lmeIntegrated | lmeSamplePeak);
+    return m ? m->Result().TruePeak : -1;
   }
   static int Threads() { return static_cast<int>(QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
 
@@ -119,6 +132,7 @@ TEST_F(SplitLoudness, SegmentsTagTheValuesOfOneProcess) {
   } cases[] = {
       {ofMP3, 2, false, 0}, {ofMP3, 3, false, 0}, {ofFLAC, 2, false, 0},
       {ofFLAC, 3, false, 25}, {ofMP3, 3, false, 25}, {ofMP3, 2, true, 0},
+      {ofFLAC, 2, true, 0},   {ofFLAC, 3, true, 0},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -129,7 +143,8 @@ TEST_F(SplitLoudness, SegmentsTagTheValuesOfOneProcess) {
                      .arg(c.endSec)
                      .toStdString());
     list.ClearFileList();
-    Add(c.bWma ? Source("long.wma", 30, 0.1, {"-c:a", "wmav2", "-b:a", "192k"}) : Long());
+    const QString src = c.bWma ? Source("long.wma", 30, 0.1, {"-c:a", "wmav2", "-b:a", "192k"}) : Long();
+    Add(src);
     SelectOutputFormat(controls, c.format);
     controls.TimeEnd = TTimeOffsetControls{c.endSec > 0, 0, 0, c.endSec, 0};
     processes = c.processes;
@@ -142,6 +157,8 @@ TEST_F(SplitLoudness, SegmentsTagTheValuesOfOneProcess) {
     ASSERT_EQ(one.size(), 1);
     ASSERT_EQ(split.size(), 1);
     ExpectSameValues(Tags(one[0], c.format), Tags(split[0], c.format), {"TRACK", "ALBUM"});
+    // Exactly the source's peak: the click after the last cut was metered.
+    EXPECT_NEAR(Tags(split[0], c.format).value("REPLAYGAIN_TRACK_PEAK").toDouble(), SourcePeak(src, c.endSec), 2e-6);
     EXPECT_EQ(test::FilesIn(QFileInfo(split[0]).absolutePath()), QStringList{QFileInfo(split[0]).fileName()});
   }
   EXPECT_EQ(Pipes(), QStringList());
@@ -161,7 +178,10 @@ TEST_F(SplitLoudness, AlbumOfSplitAndUnsplitTracks) {
   EXPECT_EQ(log.Text(), QString());
   ASSERT_EQ(one.size(), 2);
   ASSERT_EQ(split.size(), 2);
-  for (int i = 0; i < 2; ++i) ExpectSameValues(Tags(one[i], ofMP3), Tags(split[i], ofMP3), {"TRACK", "ALBUM"});
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(one[i].toStdString());
+    ExpectSameValues(Tags(one[i], ofMP3), Tags(split[i], ofMP3), {"TRACK", "ALBUM"});
+  }
   // One album: the same album values in both files, unlike their track values.
   const auto a = Tags(split[0], ofMP3), b = Tags(split[1], ofMP3);
   EXPECT_EQ(a.value("REPLAYGAIN_ALBUM_GAIN"), b.value("REPLAYGAIN_ALBUM_GAIN"));

@@ -205,10 +205,10 @@ std::shared_ptr<TLoudnessTap> TLoudnessRun::StartTap(const TEncodingParams& ep, 
 }
 
 std::shared_ptr<TLoudnessTap> TLoudnessRun::StartSegmentTap(const TEncodingParams& ep, const QString& filters,
-                                                            QStringList& extraArgs) const {
+                                                            int sampleRate, QStringList& extraArgs) const {
   extraArgs.clear();
   if (!FTags) return nullptr;
-  auto tap = std::make_shared<TLoudnessTap>(ep.MeasureChannels, ep.MeasureRate, ep.MeasureLayout, kTagMeasure);
+  auto tap = std::make_shared<TLoudnessTap>(ep.MeasureChannels, sampleRate, ep.MeasureLayout, kTagMeasure);
   if (!tap->IsOk()) return nullptr;
   // The stream the job maps, and nothing else of the job's shape: its filters are in filters,
   // and the segment's trim ends the range.
@@ -216,7 +216,7 @@ std::shared_ptr<TLoudnessTap> TLoudnessRun::StartSegmentTap(const TEncodingParam
   for (qsizetype i = 0; i + 1 < ep.ArgsMeasure.size(); ++i)
     if (ep.ArgsMeasure[i] == QLatin1String("-map")) shape << ep.ArgsMeasure[i] << ep.ArgsMeasure[i + 1];
   if (!filters.isEmpty()) shape << QStringLiteral("-af") << filters;
-  extraArgs = LoudnessOutputArgs(shape, ep.MeasureChannels, ep.MeasureRate, tap->Path());
+  extraArgs = LoudnessOutputArgs(shape, ep.MeasureChannels, sampleRate, tap->Path());
   return tap;
 }
 

@@ -66,15 +66,16 @@ class TLoudnessRun {
   // Tagging: the meter fed by the job's FFmpeg, and the arguments of that extra output (to
   // follow the job's own output); null and no arguments when nothing is tagged.
   std::shared_ptr<TLoudnessTap> StartTap(const TEncodingParams& ep, QStringList& extraArgs) const;
-  // The same for one segment of a job encoded by several processes: filters (its own trim, the
-  // job's filters, the trim to its own share of the range) take the place of the job's filters
-  // and time range.
-  std::shared_ptr<TLoudnessTap> StartSegmentTap(const TEncodingParams& ep, const QString& filters,
+  // The same for one segment of a job encoded by several processes: filters (the segment's own,
+  // its trim and the job's filters) take the place of the job's filters and time range, and the
+  // samples are metered at sampleRate, the source's (the segment's share is counted in them).
+  std::shared_ptr<TLoudnessTap> StartSegmentTap(const TEncodingParams& ep, const QString& filters, int sampleRate,
                                                 QStringList& extraArgs) const;
   // After the job's FFmpeg (or all of its segments) succeeded: its track values into the
   // temporary output, the meters kept for its album. A track measured in segments is the
-  // loudness of all their meters together. A job whose FFmpeg did not feed its meters has its
-  // output measured by ffmpeg instead.
+  // loudness of all their meters together. A job whose FFmpeg did not feed its meters (or whose
+  // segments' meters could not be settled: a null entry) has its output measured by ffmpeg
+  // instead.
   void TrackDone(int row, const QString& input, bool bChapter, const QList<std::shared_ptr<TLoudnessTap>>& taps,
                  const TEncodingParams& ep, const QString& temp, const QString& ffmpeg, TNotes& notes);
   // The job's output now has its final name.

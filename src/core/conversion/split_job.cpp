@@ -74,17 +74,21 @@ int64_t ShortfallAllowed(int64_t samples, int rate) { return rate + samples / 10
 
 }  // namespace
 
-QString TSplitJob::OwnShareFilters(const TSplitSegment& s) {
-  const int64_t from = s.StartSample - s.EncodeStart;
-  const int64_t to = s.EndSample >= 0 ? s.EndSample - s.EncodeStart : -1;
-  const bool bToEnd = to < 0 || (s.EncodeEnd >= 0 && s.EndSample == s.EncodeEnd);
-  if (from == 0 && bToEnd) return s.Filters;
-  // Counted in the samples the segment's own chain puts out: its trim starts them at 0.
-  QStringList trims;
-  if (from > 0) trims << QStringLiteral("start_sample=%1").arg(from);
-  if (!bToEnd) trims << QStringLiteral("end_sample=%1").arg(to);
-  const QString trim = QStringLiteral("atrim=") + trims.join(QLatin1Char(':')) + QStringLiteral(",asetpts=PTS-STARTPTS");
-  return s.Filters.isEmpty() ? trim : s.Filters + QLatin1Char(',') + trim;
+TSplitJob::TShare TSplitJob::OwnShare(const TSplitPlan& plan, int k) {
+  TShare w;
+  const TSplitSegment& s = plan.Segments.value(k);
+  const int64_t slack = plan.bMatchSeams && k > 0 ? SPLIT_SEEK_SLACK : 0;
+  w.From = s.StartSample - s.EncodeStart + slack;
+  w.Until = s.EndSample >= 0 ? s.EndSample - s.EncodeStart - slack : -1;
+  w.Margin = 2 * slack;
+  return w;
+}
+
+QList<int64_t> TSplitJob::Starts() const {
+  if (!FStarts.isEmpty()) return FStarts;
+  QList<int64_t> starts;
+  for (const TSplitSegment& s : FPlan.Segments) starts << s.EncodeStart;
+  return starts;
 }
 
 bool TSplitJob::Start(TConsoleGroup& group, const QString& ffmpeg, const QString& output,
@@ -248,6 +252,7 @@ TSplitJob::TOutcome TSplitJob::Finish(const QString& output, QString& reason) {
       }
       parts.append(TJoinPart{s.File, s.Raw, start, FPlan.Segments[k].StartSample});
     }
+    for (const TJoinPart& p : parts) FStarts << p.Start;
     const bool ok = FPlan.Kind == skFLAC ? JoinFlacSegments(parts, output, &reason)
                                          : JoinWavSegments(parts, output, &reason);
     RemoveFiles();

@@ -36,10 +36,19 @@ class TSplitJob {
   bool Start(TConsoleGroup& group, const QString& ffmpeg, const QString& output, std::function<void()> onLine,
              QString& reason, const QList<QStringList>& extraArgs = {});
   const TSplitPlan& Plan() const { return FPlan; }
-  // The filters of a further output of a segment that carries its own share of the range only,
-  // the samples the join keeps of it: the segment's filters, then the frames encoded before and
-  // after its share (MP3's) cut off by sample counts.
-  static QString OwnShareFilters(const TSplitSegment& s);
+  // Where segment k's own share of the range (what the join keeps of it) lies in the samples its
+  // filters put out: from From to Until (-1: to their end), counted from the first. A segment
+  // matched at its seams begins wherever its seek landed, within Margin / 2 samples of its
+  // EncodeStart: From and Until are then Margin / 2 inside its share, which lies within Margin
+  // samples around them.
+  struct TShare {
+    int64_t From = 0;
+    int64_t Until = -1;
+    int64_t Margin = 0;
+  };
+  static TShare OwnShare(const TSplitPlan& plan, int k);
+  // After Finish joined the segments: the range's sample that each one's first sample is.
+  QList<int64_t> Starts() const;
   // The group reported a child's end: true when it was a segment of this job.
   bool OnExit(int id, uint32_t exitCode);
   bool Owns(int id) const;
@@ -71,6 +80,7 @@ class TSplitJob {
   std::unique_ptr<TRawHasher> FHasher;
   uint32_t FExitCode = 0;
   QStringList FConsole;
+  QList<int64_t> FStarts;  // of segments matched at their seams
 };
 
 }  // namespace sonarvo

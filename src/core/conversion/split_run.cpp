@@ -28,24 +28,64 @@ class TSplitGroupGuard {
   TConsoleGroup*& FSlot;
 };
 
-// A loudness meter per segment when the job's FFmpeg would feed one: each reads the segment's
-// own share of the range, so that together they see every sample of it once. False when one
-// could not be made: the job then keeps its one process and its one meter.
+// A loudness meter per segment when the job's FFmpeg would feed one: each gets the samples the
+// segment's encoder gets and meters its own share of the range, so that together they see every
+// sample of it once (MP3's frames before and after a share are the next and the last segment's).
+// False when one could not be made: the job then keeps its one process and its one meter.
 bool StartSegmentTaps(const TLoudnessRun& loudness, const TRunJob& job, const TSplitPlan& plan,
                       QList<std::shared_ptr<TLoudnessTap>>& taps, QList<QStringList>& args) {
   taps.clear();
   args.clear();
   if (job.Taps.isEmpty()) return true;
-  for (const TSplitSegment& s : plan.Segments) {
+  for (qsizetype k = 0; k < plan.Segments.size(); ++k) {
     QStringList extra;
-    std::shared_ptr<TLoudnessTap> tap = loudness.StartSegmentTap(job.Params, TSplitJob::OwnShareFilters(s), extra);
+    std::shared_ptr<TLoudnessTap> tap =
+        loudness.StartSegmentTap(job.Params, plan.Segments[k].Filters, plan.SampleRate, extra);
     if (!tap) {
       taps.clear();
       args.clear();
       return false;
     }
+    const TSplitJob::TShare w = TSplitJob::OwnShare(plan, static_cast<int>(k));
+    tap->MeterOnly(w.From, w.Until, w.Margin);
     taps << tap;
     args << extra;
+  }
+  return true;
+}
+
+// Once the segments are joined: a segment matched at its seams was metered only where its share
+// certainly lies, and kept the frames around that aside. Now that the join has found where each
+// begins, meter k gets the rest of its own share, then the first frames of segment k + 1's: the
+// meters hold every sample of the range once, each a stretch of it in order. False when a kept
+// part is not what it should be (the meters then say nothing of the range).
+bool SettleSegmentTaps(const QList<std::shared_ptr<TLoudnessTap>>& taps, const TSplitJob& split) {
+  const TSplitPlan& plan = split.Plan();
+  const QList<int64_t> starts = split.Starts();
+  if (taps.size() != plan.Segments.size() || starts.size() != plan.Segments.size()) return false;
+  for (const auto& tap : taps) tap->Stop();
+  const auto add = [](TLoudnessTap& to, const std::vector<float>& from, int64_t skip, int64_t frames) {
+    const int ch = to.Channels();
+    if (ch <= 0 || skip < 0 || frames < 0 || (skip + frames) * ch > static_cast<int64_t>(from.size())) return false;
+    to.AddFrames(from.data() + skip * ch, static_cast<size_t>(frames));
+    return true;
+  };
+  for (qsizetype k = 0; k < taps.size(); ++k) {
+    const TSplitJob::TShare w = TSplitJob::OwnShare(plan, static_cast<int>(k));
+    // How far from its EncodeStart segment k's first sample lies (0 unless matched).
+    const int64_t d = starts[k] - plan.Segments[k].EncodeStart;
+    const int64_t half = w.Margin / 2;
+    if (w.Margin > 0 && std::abs(d) > half) return false;
+    // The end of its share: the frames kept after Until up to where the next share begins.
+    if (w.Margin > 0 && w.Until >= 0 && !add(*taps[k], taps[k]->KeptAfter(), 0, half - d)) return false;
+    if (k + 1 == taps.size()) break;
+    const TSplitJob::TShare next = TSplitJob::OwnShare(plan, static_cast<int>(k + 1));
+    if (next.Margin == 0) continue;
+    const int64_t dn = starts[k + 1] - plan.Segments[k + 1].EncodeStart;
+    const int64_t halfNext = next.Margin / 2;
+    if (std::abs(dn) > halfNext) return false;
+    // The start of the next one's share, kept before its From.
+    if (!add(*taps[k], taps[k + 1]->KeptBefore(), halfNext - dn, halfNext + dn)) return false;
   }
   return true;
 }
@@ -111,7 +151,11 @@ bool TConversionRun::ConvertSplit(TRunJob& job, const QString& ffmpeg, uint32_t&
     ConsoleOutput.clear();
     // Aborted: FinishJob removes the temporary output and the meters; the segments' files go with split.
     if (Aborting()) return true;
-    if (split.Finish(job.Temp, reason) != TSplitJob::soFallBack) {
+    const TSplitJob::TOutcome outcome = split.Finish(job.Temp, reason);
+    if (outcome != TSplitJob::soFallBack) {
+      // Meters that cannot be settled leave the measurement to the output.
+      if (outcome == TSplitJob::soJoined && !taps.isEmpty() && !SettleSegmentTaps(job.Taps, split))
+        job.Taps = {nullptr};
       ++SplitJobs;
       showProgress(true);
       exitCode = split.ExitCode();
@@ -183,6 +227,9 @@ bool TConversionRun::FinishSplitJob(TRunJob& job, const QString& ffmpeg, uint32_
     job.ChildId = FGroup->Start(ffmpeg, args, &job.Console, [this, j](const QString&) { OnJobLine(*j); });
     return true;
   }
+  // Meters that cannot be settled leave the measurement to the output.
+  if (outcome == TSplitJob::soJoined && !job.Taps.isEmpty() && !SettleSegmentTaps(job.Taps, *split))
+    job.Taps = {nullptr};
   ++SplitJobs;
   exitCode = split->ExitCode();
   job.Console = split->Console();

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -102,8 +103,21 @@ class TLoudnessTap {
 
   bool IsOk() const;      // the pipe and the reader exist
   QString Path() const;   // where FFmpeg writes
+  // Before the writer starts: of the frames it writes (counted from its first) only those of
+  // [from, until) are metered (until -1: to its end); margin frames on either side of them are
+  // kept aside, the rest dropped. For a stream whose frames just outside the measured part are
+  // known only later to belong to the measurement.
+  void MeterOnly(int64_t from, int64_t until, int64_t margin);
   // Once the writer has ended: what it left in the pipe is read, the reader stops. The meter
-  // then holds everything written.
+  // then holds everything written (of the part MeterOnly chose).
+  void Stop();
+  // After Stop: the frames kept aside before from and from until on (interleaved), and frames
+  // that follow what the meter holds.
+  const std::vector<float>& KeptBefore() const;
+  const std::vector<float>& KeptAfter() const;
+  void AddFrames(const float* interleaved, size_t frames);
+  int Channels() const;
+  // Stop, and the meter.
   std::unique_ptr<TLoudnessMeter> Finish();
 
  private:

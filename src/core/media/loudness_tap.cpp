@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cerrno>
@@ -35,6 +36,30 @@ struct TLoudnessTap::TImpl {
   std::thread Reader;
   std::vector<float> Buf;  // whole frames handed to the meter, then the start of an incomplete one
   size_t Held = 0;         // bytes of an incomplete frame at the start of Buf
+  // The part metered (MeterOnly), the frames read so far, and those kept aside around the part.
+  // (Set on the caller's thread while the reader already waits.)
+  std::atomic<int64_t> From{0}, Until{-1}, Margin{0};
+  int64_t Seen = 0;
+  std::vector<float> Before, After;
+
+  // Frames in the order read: to the meter, kept aside or dropped by their place in the stream.
+  void Route(const float* p, size_t frames) {
+    const int ch = Meter->Channels();
+    const int64_t a = Seen, b = Seen + static_cast<int64_t>(frames);
+    Seen = b;
+    const auto part = [&](int64_t lo, int64_t hi, auto&& use) {
+      lo = std::max(lo, a);
+      hi = std::min(hi, b);
+      if (hi > lo) use(p + (lo - a) * ch, static_cast<size_t>(hi - lo));
+    };
+    const auto keep = [ch](std::vector<float>& to) {
+      return [&to, ch](const float* q, size_t n) { to.insert(to.end(), q, q + n * static_cast<size_t>(ch)); };
+    };
+    const int64_t from = From, until = Until, margin = Margin;
+    part(from - margin, from, keep(Before));
+    part(from, until < 0 ? b : until, [this](const float* q, size_t n) { Meter->AddFrames(q, n); });
+    if (until >= 0) part(until, until + margin, keep(After));
+  }
 
   // Reads as much as the pipe holds into Buf after the held bytes, and meters the whole frames.
   // Returns the read's result.
@@ -46,7 +71,7 @@ struct TLoudnessTap::TImpl {
     const size_t have = Held + static_cast<size_t>(n);
     const size_t frames = have / frameBytes;
     // FFmpeg writes little-endian floats, this machine's own order.
-    if (frames > 0) Meter->AddFrames(Buf.data(), frames);
+    if (frames > 0) Route(Buf.data(), frames);
     Held = have - frames * frameBytes;
     if (Held > 0) std::memmove(base, base + frames * frameBytes, Held);
     return n;
@@ -103,6 +128,25 @@ TLoudnessTap::~TLoudnessTap() {
 bool TLoudnessTap::IsOk() const { return F->Reader.joinable(); }
 
 QString TLoudnessTap::Path() const { return F->Path; }
+
+void TLoudnessTap::MeterOnly(int64_t from, int64_t until, int64_t margin) {
+  F->From = std::max<int64_t>(from, 0);
+  F->Until = until;
+  F->Margin = std::max<int64_t>(margin, 0);
+}
+
+void TLoudnessTap::Stop() { F->Stop(); }
+
+const std::vector<float>& TLoudnessTap::KeptBefore() const { return F->Before; }
+
+const std::vector<float>& TLoudnessTap::KeptAfter() const { return F->After; }
+
+void TLoudnessTap::AddFrames(const float* interleaved, size_t frames) {
+  // Only once the reader no longer feeds the meter.
+  if (F->Meter && !F->Reader.joinable()) F->Meter->AddFrames(interleaved, frames);
+}
+
+int TLoudnessTap::Channels() const { return F->Meter ? F->Meter->Channels() : 0; }
 
 std::unique_ptr<TLoudnessMeter> TLoudnessTap::Finish() {
   F->Stop();

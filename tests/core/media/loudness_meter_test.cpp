@@ -1,6 +1,9 @@
-// The meter on samples handed to it directly: rates a damaged header may declare.
+// The meter on samples handed to it directly: rates a damaged header may declare; the tap's
+// reader on a pipe written here.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -39,6 +42,37 @@ TEST(LoudnessMeter, RatesBelowAudioAreRefusedNotMeasured) {
   const TLoudness l = ok.Result();
   EXPECT_TRUE(l.bValid);
   EXPECT_TRUE(std::isfinite(l.Integrated));
+}
+
+// A tap told to meter part of what is written: the frames of [from, until) reach the meter,
+// margin frames on either side are kept aside exactly, the rest is dropped, however the writes
+// fall across those places; frames added after Stop follow in the meter.
+TEST(LoudnessTap, MetersOnlyItsPartAndKeepsTheMargins) {
+  TLoudnessTap tap(2, 44100, QStringLiteral("stereo"), lmeIntegrated | lmeSamplePeak);
+  ASSERT_TRUE(tap.IsOk());
+  tap.MeterOnly(1000, 5000, 300);
+  std::vector<float> all(2 * 7000);
+  for (size_t i = 0; i < all.size(); ++i) all[i] = static_cast<float>(i / 2) / 10000.0f;
+  {
+    QFile pipe(tap.Path());
+    ASSERT_TRUE(pipe.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    // Pieces that end inside frames and across every boundary.
+    const char* bytes = reinterpret_cast<const char*>(all.data());
+    const qint64 total = static_cast<qint64>(all.size() * sizeof(float));
+    for (qint64 at = 0; at < total; at += 3107) ASSERT_GT(pipe.write(bytes + at, std::min<qint64>(3107, total - at)), 0);
+  }
+  tap.Stop();
+  ASSERT_EQ(tap.KeptBefore().size(), 2u * 300);
+  ASSERT_EQ(tap.KeptAfter().size(), 2u * 300);
+  EXPECT_EQ(tap.KeptBefore().front(), all[2 * 700]);
+  EXPECT_EQ(tap.KeptBefore().back(), all[2 * 1000 - 1]);
+  EXPECT_EQ(tap.KeptAfter().front(), all[2 * 5000]);
+  EXPECT_EQ(tap.KeptAfter().back(), all[2 * 5300 - 1]);
+  tap.AddFrames(tap.KeptAfter().data(), 10);
+  const std::unique_ptr<TLoudnessMeter> m = tap.Finish();
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->Frames(), 4010u);
+  EXPECT_NEAR(m->Result().TruePeak, all[2 * 5009], 1e-7);
 }
 
 }  // namespace
