@@ -1,5 +1,6 @@
 #include "conversion/segment_join.h"
 
+#include "conversion/flac_stream.h"
 #include "conversion/split_plan.h"
 
 #include <QCryptographicHash>
@@ -12,9 +13,9 @@
 
 namespace sonarvo {
 
-namespace {
+using namespace flacio;
 
-constexpr qint64 kCopyBlock = 1 << 20;
+namespace {
 
 uint32_t Le32(const char* p) {
   return static_cast<uint32_t>(static_cast<uint8_t>(p[0])) | static_cast<uint32_t>(static_cast<uint8_t>(p[1])) << 8 |
@@ -23,16 +24,6 @@ uint32_t Le32(const char* p) {
 
 void PutLe32(char* p, uint32_t v) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<char>((v >> (8 * i)) & 0xFF);
-}
-
-uint64_t Be(const uint8_t* p, int n) {
-  uint64_t v = 0;
-  for (int i = 0; i < n; ++i) v = v << 8 | p[i];
-  return v;
-}
-
-void PutBe(uint8_t* p, int n, uint64_t v) {
-  for (int i = n - 1; i >= 0; --i, v >>= 8) p[i] = static_cast<uint8_t>(v & 0xFF);
 }
 
 bool Fail(QString* errorText, const QString& text) {
@@ -77,17 +68,6 @@ int WavFrameBytes(const QByteArray& fmt) {
   return static_cast<uint8_t>(fmt[12]) | static_cast<uint8_t>(fmt[13]) << 8;  // block align
 }
 
-// A write that falls short is tried again for the rest: a full disk then fails with its reason.
-bool WriteAll(QFile& to, const char* p, qint64 n) {
-  while (n > 0) {
-    const qint64 done = to.write(p, n);
-    if (done <= 0) return false;
-    p += done;
-    n -= done;
-  }
-  return true;
-}
-
 bool CopyBytes(QFile& from, QFile& to, qint64 count, QCryptographicHash* hash = nullptr) {
   QByteArray buf;
   while (count > 0) {
@@ -100,198 +80,7 @@ bool CopyBytes(QFile& from, QFile& to, qint64 count, QCryptographicHash* hash = 
   return true;
 }
 
-// Collects small writes into blocks for a file opened unbuffered: a write that fails (a full
-// disk) then fails at once and with the system's reason, not later at a flush without one.
-class TBlockWriter {
- public:
-  explicit TBlockWriter(QFile& f) : FFile(f) {}
-  bool Write(const char* p, qint64 n) {
-    FBuf.append(p, n);
-    return FBuf.size() < kCopyBlock || Flush();
-  }
-  bool Write(const QByteArray& b) { return Write(b.constData(), b.size()); }
-  bool Flush() {
-    const bool ok = WriteAll(FFile, FBuf.constData(), FBuf.size());
-    FBuf.truncate(0);
-    return ok;
-  }
-
- private:
-  QFile& FFile;
-  QByteArray FBuf;
-};
-
 // --- FLAC ---
-
-constexpr int kStreamInfo = 0, kSeekTable = 3;
-constexpr int kSeekPointBytes = 18;
-constexpr int kSeekIntervalSec = 10;
-
-const std::array<uint8_t, 256>& Crc8Table() {
-  static const std::array<uint8_t, 256> t = [] {
-    std::array<uint8_t, 256> r{};
-    for (int i = 0; i < 256; ++i) {
-      uint8_t c = static_cast<uint8_t>(i);
-      for (int b = 0; b < 8; ++b) c = static_cast<uint8_t>((c & 0x80) ? (c << 1) ^ 0x07 : c << 1);
-      r[static_cast<size_t>(i)] = c;
-    }
-    return r;
-  }();
-  return t;
-}
-
-const std::array<uint16_t, 256>& Crc16Table() {
-  static const std::array<uint16_t, 256> t = [] {
-    std::array<uint16_t, 256> r{};
-    for (int i = 0; i < 256; ++i) {
-      uint16_t c = static_cast<uint16_t>(i << 8);
-      for (int b = 0; b < 8; ++b) c = static_cast<uint16_t>((c & 0x8000) ? (c << 1) ^ 0x8005 : c << 1);
-      r[static_cast<size_t>(i)] = c;
-    }
-    return r;
-  }();
-  return t;
-}
-
-uint8_t Crc8(const uint8_t* p, size_t n) {
-  uint8_t c = 0;
-  for (size_t i = 0; i < n; ++i) c = Crc8Table()[c ^ p[i]];
-  return c;
-}
-
-uint16_t Crc16Step(uint16_t c, uint8_t b) { return static_cast<uint16_t>((c << 8) ^ Crc16Table()[(c >> 8) ^ b]); }
-
-// Eight bytes per step: table k holds a byte's CRC carried through k more zero bytes.
-const std::array<std::array<uint16_t, 256>, 8>& Crc16Slices() {
-  static const std::array<std::array<uint16_t, 256>, 8> t = [] {
-    std::array<std::array<uint16_t, 256>, 8> r{};
-    r[0] = Crc16Table();
-    for (size_t k = 1; k < 8; ++k)
-      for (size_t i = 0; i < 256; ++i) r[k][i] = Crc16Step(r[k - 1][i], 0);
-    return r;
-  }();
-  return t;
-}
-
-uint16_t Crc16(const uint8_t* p, size_t n, uint16_t c = 0) {
-  const auto& t = Crc16Slices();
-  for (; n >= 8; n -= 8, p += 8)
-    c = t[7][(c >> 8) ^ p[0]] ^ t[6][(c & 0xFF) ^ p[1]] ^ t[5][p[2]] ^ t[4][p[3]] ^ t[3][p[4]] ^ t[2][p[5]] ^
-        t[1][p[6]] ^ t[0][p[7]];
-  for (size_t i = 0; i < n; ++i) c = Crc16Step(c, p[i]);
-  return c;
-}
-
-// The frame header's coded number: 1 to 6 bytes of UTF-8.
-int CodedLength(uint8_t lead) {
-  if (lead < 0x80) return 1;
-  for (int n = 2; n <= 7; ++n)
-    if ((lead & (0xFF << (7 - n)) & 0xFF) == ((0xFF << (8 - n)) & 0xFF)) return n;
-  return 0;
-}
-
-QByteArray CodeNumber(uint64_t v) {
-  QByteArray r;
-  if (v < 0x80) {
-    r.append(static_cast<char>(v));
-    return r;
-  }
-  int n = 2;
-  while (n < 7 && v >= (uint64_t{1} << (5 * n + 1))) ++n;
-  r.resize(n);
-  for (int i = n - 1; i > 0; --i, v >>= 6) r[i] = static_cast<char>(0x80 | (v & 0x3F));
-  r[0] = static_cast<char>(((0xFF << (8 - n)) & 0xFF) | v);
-  return r;
-}
-
-uint64_t DecodeNumber(const uint8_t* p, int n) {
-  if (n == 1) return p[0];
-  uint64_t v = p[0] & (0xFF >> (n + 1));
-  for (int i = 1; i < n; ++i) v = v << 6 | (p[i] & 0x3F);
-  return v;
-}
-
-// The header's length up to its CRC-8 (exclusive), or 0 when bytes is no fixed-block frame header.
-int HeaderLength(const uint8_t* p, qsizetype avail) {
-  if (avail < 6 || p[0] != 0xFF || p[1] != 0xF8) return 0;
-  const int bs = p[2] >> 4, sr = p[2] & 0x0F;
-  if (bs == 0 || sr == 15 || (p[3] & 1)) return 0;
-  const int coded = CodedLength(p[4]);
-  if (coded == 0 || coded > 6) return 0;
-  int n = 4 + coded + (bs == 6 ? 1 : bs == 7 ? 2 : 0) + (sr == 12 ? 1 : (sr == 13 || sr == 14) ? 2 : 0);
-  if (avail < n + 1 || Crc8(p, static_cast<size_t>(n)) != p[n]) return 0;
-  return n;
-}
-
-struct TFlacFile {
-  QByteArray StreamInfo;  // 34 bytes
-  QList<QByteArray> Blocks;  // other metadata blocks (type byte without the last flag, then the body)
-  qint64 FramesAt = 0;
-  int BlockSize = 0;
-  int64_t Samples = 0;
-  int Channels = 0, Bits = 0;
-};
-
-bool ReadFlacHead(QFile& f, TFlacFile& h) {
-  if (f.read(4) != "fLaC") return false;
-  for (;;) {
-    const QByteArray bh = f.read(4);
-    if (bh.size() != 4) return false;
-    const auto* b = reinterpret_cast<const uint8_t*>(bh.constData());
-    const int type = b[0] & 0x7F;
-    const qint64 len = static_cast<qint64>(Be(b + 1, 3));
-    const QByteArray body = f.read(len);
-    if (body.size() != len) return false;
-    if (type == kStreamInfo) {
-      if (len != 34) return false;
-      h.StreamInfo = body;
-    } else if (type != kSeekTable) {
-      h.Blocks << QByteArray(1, static_cast<char>(type)) + body;
-    }
-    if (b[0] & 0x80) break;
-  }
-  if (h.StreamInfo.size() != 34) return false;
-  const auto* s = reinterpret_cast<const uint8_t*>(h.StreamInfo.constData());
-  const int minBs = static_cast<int>(Be(s, 2)), maxBs = static_cast<int>(Be(s + 2, 2));
-  if (maxBs == 0) return false;
-  // A fixed block size (frames numbered): what a segment is. A joined stream may vary.
-  h.BlockSize = minBs == maxBs ? minBs : 0;
-  const uint64_t packed = Be(s + 10, 8);
-  h.Channels = static_cast<int>((packed >> 41) & 0x7) + 1;
-  h.Bits = static_cast<int>((packed >> 36) & 0x1F) + 1;
-  h.Samples = static_cast<int64_t>(packed & ((uint64_t{1} << 36) - 1));
-  h.FramesAt = f.pos();
-  return true;
-}
-
-// CRC-16 is linear: the CRC of H followed by B is the CRC of B (from 0) plus H's CRC carried
-// through |B| zero bytes. Carrying through 2^k zero bytes is a 16x16 bit matrix, kept as its
-// 16 columns; so a frame whose header changed costs one pass over its body for both the check
-// of its old CRC and the new one.
-class TCrc16Shift {
- public:
-  TCrc16Shift() {
-    for (int i = 0; i < 16; ++i) FPow[0][i] = Crc16Step(static_cast<uint16_t>(1u << i), 0);
-    for (int k = 1; k < kLevels; ++k)
-      for (int i = 0; i < 16; ++i) FPow[k][i] = Apply(FPow[k - 1], FPow[k - 1][i]);
-  }
-  // crc carried through n zero bytes.
-  uint16_t Shift(uint16_t crc, uint64_t n) const {
-    for (int k = 0; n != 0 && k < kLevels; ++k, n >>= 1)
-      if (n & 1) crc = Apply(FPow[k], crc);
-    return crc;
-  }
-
- private:
-  static constexpr int kLevels = 40;
-  static uint16_t Apply(const std::array<uint16_t, 16>& m, uint16_t v) {
-    uint16_t r = 0;
-    for (int i = 0; v != 0; ++i, v >>= 1)
-      if (v & 1) r ^= m[static_cast<size_t>(i)];
-    return r;
-  }
-  std::array<std::array<uint16_t, 16>, kLevels> FPow{};
-};
 
 // Reads a segment's frames one by one. A frame ends where the header of the next frame (the
 // next number, the same rate and depth codes, a valid CRC-8) begins, or at the end of the
@@ -682,6 +471,8 @@ constexpr int64_t kMatchSkip = 8192;
 constexpr int64_t kMatchWindow = 4096;
 // ... and then at least this many samples both segments hold must be equal.
 constexpr int64_t kMatchLeast = 32768;
+// Enough of both segments for the overlap however the seek landed (a bound on what is read).
+constexpr int64_t kMatchSpan = 4 * SPLIT_SEEK_SLACK + SPLIT_SEEK_LEAD + 2 * SPLIT_OVERLAP;
 // FLAC's smallest block (but the last).
 constexpr int kFlacMinBlock = 16;
 
@@ -696,6 +487,8 @@ QByteArray ReadPcm(const TPcmSource& src, int64_t from, int64_t count) {
 }
 
 }  // namespace
+
+int64_t SegmentMatchSpan() { return kMatchSpan; }
 
 TPcmSource WavPcm(const QString& path) {
   QFile f(path);
@@ -720,15 +513,20 @@ TPcmSource FlacRawPcm(const QString& flac, const QString& raw) {
 
 int64_t FindSegmentStart(const TPcmSource& earlier, int64_t earlierStart, const TPcmSource& later, int64_t asked,
                          QString* why) {
-  const int fb = earlier.FrameBytes;
-  if (fb <= 0 || later.FrameBytes != fb) {
+  if (earlier.FrameBytes <= 0 || later.FrameBytes != earlier.FrameBytes) {
     Fail(why, QStringLiteral("the segments' samples differ in format"));
     return -1;
   }
-  // Enough of both for the overlap however the seek landed (a bound on what is read).
-  const int64_t span = 4 * SPLIT_SEEK_SLACK + SPLIT_SEEK_LEAD + 2 * SPLIT_OVERLAP;
   const int64_t a0 = std::max(asked - SPLIT_SEEK_SLACK, earlierStart);
-  const QByteArray a = ReadPcm(earlier, a0 - earlierStart, span), b = ReadPcm(later, 0, span);
+  return FindSegmentStart(ReadPcm(earlier, a0 - earlierStart, kMatchSpan), a0, ReadPcm(later, 0, kMatchSpan),
+                          earlier.FrameBytes, asked, why);
+}
+
+int64_t FindSegmentStart(const QByteArray& a, int64_t a0, const QByteArray& b, int fb, int64_t asked, QString* why) {
+  if (fb <= 0) {
+    Fail(why, QStringLiteral("the segments' samples differ in format"));
+    return -1;
+  }
   const int64_t nA = a.size() / fb, nB = b.size() / fb;
   const auto same = [&](int64_t atA, int64_t atB, int64_t n) {
     return std::memcmp(a.constData() + atA * fb, b.constData() + atB * fb, static_cast<size_t>(n * fb)) == 0;
@@ -754,9 +552,9 @@ int64_t FindSegmentStart(const TPcmSource& earlier, int64_t earlierStart, const 
       continue;
     }
     // Everything both hold after the decoder's start must be the same samples.
-    const int64_t from = start + kMatchSkip - a0;
-    const int64_t common = std::min(nA - from, nB - kMatchSkip);
-    if (from < 0 || common < kMatchLeast || !same(from, kMatchSkip, common)) {
+    const int64_t from = std::max(start + kMatchSkip, a0);
+    const int64_t common = std::min(nA - (from - a0), nB - (from - start));
+    if (common < kMatchLeast || !same(from - a0, from - start, common)) {
       Fail(why, QStringLiteral("the segments' samples differ where they overlap"));
       return -1;
     }

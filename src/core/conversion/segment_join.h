@@ -42,6 +42,11 @@ struct TPcmSource {
 // a decode that differs).
 int64_t FindSegmentStart(const TPcmSource& earlier, int64_t earlierStart, const TPcmSource& later, int64_t asked,
                          QString* why);
+// The same on samples in memory: a from the range's sample a0 on (to the end of earlier), b
+// from later's first sample, fb bytes a sample (of all channels).
+int64_t FindSegmentStart(const QByteArray& a, int64_t a0, const QByteArray& b, int fb, int64_t asked, QString* why);
+// How many of later's first samples FindSegmentStart compares at most.
+int64_t SegmentMatchSpan();
 // The samples of a WAV file that FFmpeg wrote, as a TPcmSource (FrameBytes 0 when it is none).
 TPcmSource WavPcm(const QString& path);
 // The raw PCM copy of a FLAC segment, as a TPcmSource (FrameBytes 0 when flac cannot be read).

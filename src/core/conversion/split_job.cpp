@@ -5,66 +5,19 @@
 #include <QFileInfo>
 #include <atomic>
 #include <chrono>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <thread>
 
 #include "conversion/console_group.h"
 #include "conversion/ffmpeg_output.h"
+#include "conversion/flac_live_join.h"
 #include "conversion/output_files.h"
 #include "conversion/segment_join.h"
 
 namespace sonarvo {
-
-// Hashes the segments' raw copies in order while FFmpeg still writes them: the part of the
-// MD5 that would otherwise follow the segments is done beside them, on a thread of its own.
-// A copy is taken as complete once its segment has ended and its end is read.
-class TRawHasher {
- public:
-  explicit TRawHasher(const QStringList& files)
-      : FFiles(files), FEnded(new std::atomic<bool>[static_cast<size_t>(files.size())]) {
-    for (qsizetype k = 0; k < files.size(); ++k) FEnded[static_cast<size_t>(k)] = false;
-    FThread = std::thread([this] { Run(); });
-  }
-  ~TRawHasher() {
-    FStop = true;
-    if (FThread.joinable()) FThread.join();
-  }
-  void Ended(int k) { FEnded[static_cast<size_t>(k)] = true; }
-  // Waits for the hash of every copy; empty when one could not be read.
-  QByteArray Result() {
-    if (FThread.joinable()) FThread.join();
-    return FOk ? FHash.result() : QByteArray();
-  }
-
- private:
-  void Run() {
-    constexpr qint64 kBlock = 1 << 20;
-    for (qsizetype k = 0; k < FFiles.size() && !FStop; ++k) {
-      QFile f(FFiles[k]);
-      if (!f.open(QIODevice::ReadOnly)) {
-        FOk = false;
-        return;
-      }
-      for (;;) {
-        if (FStop) return;
-        const bool bEnded = FEnded[static_cast<size_t>(k)];  // before the read: then the read sees all
-        const QByteArray buf = f.read(kBlock);
-        if (!buf.isEmpty()) {
-          FHash.addData(buf);
-          continue;
-        }
-        if (bEnded) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
-    }
-  }
-  const QStringList FFiles;
-  std::unique_ptr<std::atomic<bool>[]> FEnded;
-  std::atomic<bool> FStop{false};
-  bool FOk = true;
-  QCryptographicHash FHash{QCryptographicHash::Md5};
-  std::thread FThread;
-};
 
 namespace {
 
@@ -110,11 +63,20 @@ bool TSplitJob::Start(TConsoleGroup& group, const QString& ffmpeg, const QString
     RemoveFiles();
     return false;
   }
-  // Matched segments overlap: what each gives to the MD5 is known only when they are matched.
-  if (FPlan.bRawCopy && !FPlan.bMatchSeams) {
-    QStringList raws;
-    for (const TSegment& s : FSegments) raws << s.Raw;
-    FHasher = std::make_unique<TRawHasher>(raws);
+  if (FPlan.Kind == skFLAC) {
+    FJoinFile = ReserveTempOutput(base + QStringLiteral(".join.") + fi.suffix(), &reason);
+    if (FJoinFile.isEmpty()) {
+      RemoveFiles();
+      return false;
+    }
+    QList<TLivePart> parts;
+    for (qsizetype k = 0; k < FSegments.size(); ++k) {
+      const TSplitSegment& p = FPlan.Segments[k];
+      const bool bMatched = FPlan.bMatchSeams && k > 0;
+      parts.append(TLivePart{FSegments[k].File, FSegments[k].Raw, p.StartSample, bMatched ? -1 : p.EncodeStart,
+                             p.EncodeStart});
+    }
+    FJoin = std::make_unique<TFlacLiveJoin>(parts, FJoinFile, FPlan.PlannedSamples);
   }
   try {
     for (qsizetype k = 0; k < FSegments.size(); ++k) {
@@ -158,7 +120,7 @@ bool TSplitJob::OnExit(int id, uint32_t exitCode) {
     if (s.Id != id || id <= 0) continue;
     s.bEnded = true;
     s.ExitCode = exitCode;
-    if (FHasher) FHasher->Ended(static_cast<int>(k));
+    if (FJoin) FJoin->Ended(static_cast<int>(k));
     return true;
   }
   return false;
@@ -235,6 +197,20 @@ TSplitJob::TOutcome TSplitJob::Finish(const QString& output, QString& reason) {
     if (r == mjNoSeam) reason.clear();
     return r == mjJoined ? soJoined : r == mjNoSeam ? soFallBack : soFailed;
   }
+  if (FJoin) {
+    QString why;
+    const TFlacLiveJoin::TResult r = FJoin->Result(&why);
+    if (r == TFlacLiveJoin::ljJoined) FStarts = FJoin->Starts();
+    // The join's file takes the place of the reserved output.
+    const bool bMoved = r == TFlacLiveJoin::ljJoined &&
+                        std::rename(QFile::encodeName(FJoinFile).constData(), QFile::encodeName(output).constData()) == 0;
+    if (r == TFlacLiveJoin::ljJoined && !bMoved) why = QString::fromLocal8Bit(std::strerror(errno));
+    RemoveFiles();
+    // No certain match (silence or a repeating signal at a cut): one process does it.
+    if (r == TFlacLiveJoin::ljNoMatch) return soFallBack;
+    if (!bMoved) reason = why;
+    return bMoved ? soJoined : soFailed;
+  }
   if (FPlan.bMatchSeams) {
     // Where each later segment's seek landed, from its samples: the output passes to it at its cut.
     QList<TJoinPart> parts;
@@ -258,18 +234,15 @@ TSplitJob::TOutcome TSplitJob::Finish(const QString& output, QString& reason) {
     RemoveFiles();
     return ok ? soJoined : soFailed;
   }
-  TRawHasher* hasher = FHasher.get();
-  const bool ok = FPlan.Kind == skFLAC
-                      ? JoinFlacSegments(files, raws, output, &reason,
-                                         hasher ? std::function<QByteArray()>([hasher] { return hasher->Result(); })
-                                                : std::function<QByteArray()>())
-                      : JoinWavSegments(files, output, &reason);
+  const bool ok = JoinWavSegments(files, output, &reason);
   RemoveFiles();
   return ok ? soJoined : soFailed;
 }
 
 void TSplitJob::RemoveFiles() {
-  FHasher.reset();  // it reads the raw copies
+  FJoin.reset();  // it reads the segments' files
+  if (!FJoinFile.isEmpty()) QFile::remove(FJoinFile);
+  FJoinFile.clear();
   for (TSegment& s : FSegments) {
     if (!s.File.isEmpty()) QFile::remove(s.File);
     if (!s.Raw.isEmpty()) QFile::remove(s.Raw);

@@ -13,7 +13,7 @@
 namespace sonarvo {
 
 class TConsoleGroup;
-class TRawHasher;
+class TFlacLiveJoin;
 
 class TSplitJob {
  public:
@@ -76,8 +76,9 @@ class TSplitJob {
   };
   TSplitPlan FPlan;
   QList<TSegment> FSegments;
-  // The MD5 of the raw copies, made while the segments run (FLAC).
-  std::unique_ptr<TRawHasher> FHasher;
+  // FLAC: the join, made while the segments run, into FJoinFile.
+  std::unique_ptr<TFlacLiveJoin> FJoin;
+  QString FJoinFile;
   uint32_t FExitCode = 0;
   QStringList FConsole;
   QList<int64_t> FStarts;  // of segments matched at their seams
