@@ -125,9 +125,10 @@ TEST(RunJournal, AfterAKillTheNextStartRestoresTheList) {
     ASSERT_EQ(seen.Rows.size(), 2);
     const int killedRow = c.at == kaFirstWriting ? 0 : 1;
     const QString part = seen.Rows[killedRow].PartFile;
-    // The running job also names where its output goes and which file it reserved.
+    // The running job also names where its output goes; killed before its move, it has not
+    // written down the identity of a complete output.
     EXPECT_EQ(seen.Rows[killedRow].FinalFile, out + (killedRow == 0 ? QStringLiteral("/mono.mp3") : QStringLiteral("/long.mp3")));
-    EXPECT_NE(seen.Rows[killedRow].PartInode, 0u);
+    EXPECT_EQ(seen.Rows[killedRow].Moving.Inode, 0u);
     EXPECT_EQ(seen.Rows[0].State, c.bFirstDone ? jrsDone : jrsRunning);
     EXPECT_EQ(seen.Rows[1].State, c.at == kaFirstWriting ? jrsWaiting : jrsRunning);
     EXPECT_EQ(!part.isEmpty() && QFile::exists(part), c.bPartLeft);
@@ -195,9 +196,10 @@ TEST(RunJournal, AJobKilledAfterItsMoveComesBackConverted) {
       ASSERT_TRUE(w.SetRunning(0, out + QStringLiteral("/.mono.part.mp3"), out + QStringLiteral("/mono.mp3"), QString()));
       ASSERT_TRUE(w.SetFinished(0, jrsDone, 0, QString()));
       ASSERT_TRUE(w.SetRunning(1, part, final, QStringLiteral("OK - Overwritten")));
+      ASSERT_TRUE(WriteFile(part, "converted"));
+      ASSERT_TRUE(w.SetMoving(1));
     }
     ASSERT_TRUE(WriteFile(out + QStringLiteral("/mono.mp3"), "first"));
-    ASSERT_TRUE(WriteFile(part, "converted"));
     if (bMoved) {
       ASSERT_TRUE(QFile::rename(part, final));
     } else {
