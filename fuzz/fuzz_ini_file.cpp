@@ -9,7 +9,7 @@
 #include "config/ini_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+  const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   sonarvo::TIniFile ini;
   ini.SetText(sonarvo::DecodeTextFileBytes(bytes));
   for (const QString& section : ini.ReadSections()) {
