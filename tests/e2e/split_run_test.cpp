@@ -526,9 +526,9 @@ TEST_F(SplitRun, DiskFullDuringTheJoinLeavesNothing) {
     const QString one = Convert(QStringLiteral("full-one%1").arg(format), false);
     ASSERT_FALSE(one.isEmpty());
     const qint64 size = QFileInfo(one).size();
-    // The segments take about the output's size (MP3's a few frames more), FLAC's raw copies the
-    // samples' size; half the output fits beside them.
-    const qint64 room = size * 3 / 2 + (format == ofFLAC ? int64_t{30} * kRate * 4 : 0);
+    // The segments take about the output's size (MP3's a few frames more), FLAC's raw copies
+    // the samples' size but the first's (a pipe); half the output fits beside them.
+    const qint64 room = size * 3 / 2 + (format == ofFLAC ? int64_t{18} * kRate * 4 : 0);
     const QString dir = QStringLiteral("full%1").arg(format);
     TMount m;
     m.Dir = tmp.path() + "/" + dir;
@@ -541,8 +541,11 @@ TEST_F(SplitRun, DiskFullDuringTheJoinLeavesNothing) {
     ASSERT_EQ(view.jobs.size(), 1);
     EXPECT_TRUE(view.jobs.first().bFailed);
     EXPECT_EQ(log.Text().count("Error # "), 1) << log.Text().toStdString();
-    // The segments were written: the join ran out of room.
-    EXPECT_EQ(view.jobs.first().ExitCode, 0u);
+    // The segments were written: the join ran out of room. (FLAC's join writes while the
+    // segments do: either may be the first to find the disk full.)
+    if (format != ofFLAC) {
+      EXPECT_EQ(view.jobs.first().ExitCode, 0u);
+    }
     EXPECT_TRUE(log.Text().contains("No space left on device")) << log.Text().toStdString();
     EXPECT_EQ(test::FilesIn(m.Dir), QStringList());
   }

@@ -3,6 +3,12 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <functional>
 #include <chrono>
 #include <cstring>
 #include <vector>
@@ -32,23 +38,30 @@ class TFrameFollower {
   // The frame numbered number (its bytes valid until the next call). bEnded: the writer had
   // ended before this call, so the end of the file is the stream's.
   TNext Next(uint64_t number, bool bEnded, const uint8_t*& frame, qsizetype& size) {
-    for (;;) {
-      const bool bEof = Read();
+    // What is buffered first, a read only when it holds no whole frame: only a read tells
+    // that the file ends (bEof), and only one made after the writer ended that the stream does.
+    for (bool bEof = FLen - FPos >= 2 * kLookAhead ? false : Read();; bEof = Read()) {
+      const bool bFinal = bEnded && bEof;
       const qsizetype have = FLen - FPos;
-      if (have == 0) return bEnded && bEof ? fnEnd : fnWait;
-      if (have < kLookAhead && !(bEnded && bEof)) return fnWait;
+      if (have < kLookAhead && !bFinal) {
+        if (!bEof) continue;
+        return fnWait;
+      }
+      if (have == 0) return fnEnd;
       const uint8_t* d = Data();
       const int hl = HeaderLength(d, have);
       if (hl == 0 || DecodeNumber(d + 4, CodedLength(d[4])) != number) return fnDamaged;
       const QByteArray next = CodeNumber(number + 1);
+      bool bShort = false;
       for (qsizetype off = std::max<qsizetype>(hl + 1, FScan); off < have;) {
         const void* hit = std::memchr(d + off, 0xFF, static_cast<size_t>(have - off));
         if (!hit) break;
         const qsizetype q = static_cast<const uint8_t*>(hit) - d;
         const qsizetype rest = have - q;
-        if (rest < kLookAhead && !(bEnded && bEof)) {
+        if (rest < kLookAhead && !bFinal) {
           FScan = q;  // judged once the rest of the header is there
-          return fnWait;
+          bShort = true;
+          break;
         }
         if (rest >= 4 + next.size() && d[q + 1] == 0xF8 && (d[q + 2] & 0x0F) == (d[2] & 0x0F) &&
             (d[q + 3] & 0x0F) == (d[3] & 0x0F) &&
@@ -57,9 +70,9 @@ class TFrameFollower {
           return Take(q, frame, size);
         off = q + 1;
       }
-      FScan = have;
-      if (!bEof) continue;  // the buffer held only part of the file: read on
-      if (!bEnded) return fnWait;
+      if (!bShort) FScan = have;
+      if (!bEof) continue;  // read on
+      if (!bFinal) return fnWait;
       return Take(have, frame, size);  // the last frame runs to the end
     }
   }
@@ -76,7 +89,8 @@ class TFrameFollower {
   }
   // Reads what the file holds now, a block at a time past what is buffered; true at its end.
   bool Read() {
-    if (FPos > 0) {
+    // What was handed out goes once it is most of the buffer.
+    if (FPos > kCopyBlock) {
       std::memmove(FBuf.data(), FBuf.data() + FPos, static_cast<size_t>(FLen - FPos));
       FLen -= FPos;
       FPos = 0;
@@ -90,6 +104,84 @@ class TFrameFollower {
   std::vector<uint8_t> FBuf;
   qsizetype FLen = 0, FPos = 0;
   qsizetype FScan = 0;  // from FPos: no next header before it
+};
+
+// A segment's raw PCM copy while FFmpeg writes it: a file, or a named pipe (the first
+// segment's, read as it comes, so that its samples never go to the disk). A pipe is opened for
+// reading and writing, so that its opening never waits and FFmpeg's never waits for it; its
+// end is the writer's (Ended) and an empty pipe then.
+class TRawFollower {
+ public:
+  TRawFollower() = default;
+  TRawFollower(const TRawFollower&) = delete;
+  TRawFollower& operator=(const TRawFollower&) = delete;
+  ~TRawFollower() { Close(); }
+  bool Open(const QString& path, qint64 at) {
+    Close();
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    FPipe = ::stat(name.constData(), &st) == 0 && S_ISFIFO(st.st_mode);
+    FFd = ::open(name.constData(), (FPipe ? O_RDWR | O_NONBLOCK : O_RDONLY) | O_CLOEXEC);
+    if (FFd < 0) return false;
+    if (FPipe) return Skip(at);
+    return ::lseek(FFd, at, SEEK_SET) == at;
+  }
+  bool IsOpen() const { return FFd >= 0; }
+  bool IsPipe() const { return FPipe; }
+  // Takes what a pipe holds now into memory: FFmpeg writes its outputs in turn, and one that
+  // waits for the pipe keeps back the frames the join waits for.
+  void Pump() {
+    if (FFd < 0 || !FPipe) return;
+    char buf[65536];
+    for (qint64 r; (r = ReadFd(buf, sizeof buf)) > 0;) FPending.append(buf, r);
+  }
+  // Up to n bytes there are now (0: none yet, or the end); -1 on an error.
+  qint64 Read(char* p, qint64 n) {
+    if (!FPending.isEmpty()) {
+      const qint64 k = std::min<qint64>(n, FPending.size());
+      std::memcpy(p, FPending.constData(), static_cast<size_t>(k));
+      FPending.remove(0, k);
+      return k;
+    }
+    return ReadFd(p, n);
+  }
+  qint64 ReadFd(char* p, qint64 n) {
+    for (;;) {
+      const ssize_t r = ::read(FFd, p, static_cast<size_t>(n));
+      if (r >= 0) return r;
+      if (errno == EINTR) continue;
+      return errno == EAGAIN ? 0 : -1;
+    }
+  }
+  // Everything there is now.
+  QByteArray ReadAll() {
+    QByteArray all, buf(static_cast<qsizetype>(kCopyBlock), Qt::Uninitialized);
+    for (qint64 r; (r = Read(buf.data(), buf.size())) > 0;) all.append(buf.constData(), r);
+    return all;
+  }
+  // Reads and drops what a writer still sends, until it ends (a pipe whose reader stopped
+  // would hold FFmpeg forever).
+  void Drain(const std::function<bool()>& bDone) {
+    if (FFd < 0 || !FPipe) return;
+    QByteArray buf(static_cast<qsizetype>(kCopyBlock), Qt::Uninitialized);
+    for (;;) {
+      const bool bLast = bDone();
+      while (Read(buf.data(), buf.size()) > 0) {
+      }
+      if (bLast) return;
+      std::this_thread::sleep_for(kWait);
+    }
+  }
+  void Close() {
+    if (FFd >= 0) ::close(FFd);
+    FFd = -1;
+  }
+
+ private:
+  bool Skip(qint64 n) { return n == 0; }
+  QByteArray FPending;
+  int FFd = -1;
+  bool FPipe = false;
 };
 
 }  // namespace
@@ -119,7 +211,20 @@ TFlacLiveJoin::TResult TFlacLiveJoin::Result(QString* why) {
 }
 
 void TFlacLiveJoin::Run() {
+  // The first segment's raw copy at once: FFmpeg's opening of a pipe waits for its reader.
+  TRawFollower firstRaw, laterRaw;
+  if (!FParts.isEmpty()) firstRaw.Open(FParts[0].Raw, 0);
+  // However the join ends, the pipe's writer goes on to its end.
+  struct TDrain {
+    TRawFollower& Raw;
+    std::function<bool()> bDone;
+    ~TDrain() { Raw.Drain(bDone); }
+  } drain{firstRaw, [this] { return FEnded[0].load() || FStop.load(); }};
   const auto ended = [this](qsizetype k) { return FEnded[static_cast<size_t>(k)].load(); };
+  const auto idle = [&firstRaw] {
+    firstRaw.Pump();
+    std::this_thread::sleep_for(kWait);
+  };
   const auto fail = [this](const QString& why, TResult r = ljFailed) {
     FWhy = why;
     FResult = r;
@@ -132,7 +237,7 @@ void TFlacLiveJoin::Run() {
       h = TFlacFile();
       if (f.open(QIODevice::ReadOnly) && ReadFlacHead(f, h) && h.BlockSize > 0) return true;
       if (bEnded || FStop) return false;
-      std::this_thread::sleep_for(kWait);
+      idle();
     }
   };
   if (FParts.isEmpty()) return fail(QStringLiteral("no segments"));
@@ -246,9 +351,8 @@ void TFlacLiveJoin::Run() {
         h.StreamInfo.mid(10, 3) != first.StreamInfo.mid(10, 3))
       return fail(part.File + QStringLiteral(": another stream format"));
     TFrameFollower frames;
-    QFile raw(part.Raw);
-    if (!frames.Open(part.File, h.FramesAt) || !raw.open(QIODevice::ReadOnly | QIODevice::Unbuffered) ||
-        !raw.seek(fromSample * fb))
+    TRawFollower& raw = k == 0 ? firstRaw : laterRaw;
+    if (!frames.Open(part.File, h.FramesAt) || (!raw.IsOpen() && !raw.Open(part.Raw, fromSample * fb)))
       return fail(part.File + QStringLiteral(": cannot be read"));
     // What is certainly kept before the next seam is known (whatever the match finds): frames
     // up to a block before the next cut. The samples from where the next segment's seek may
@@ -265,6 +369,7 @@ void TFlacLiveJoin::Run() {
     QByteArray buf;
     while (!bFramesDone || !bRawDone) {
       if (FStop) return fail(QStringLiteral("stopped"));
+      if (bRawDone) firstRaw.Pump();
       const bool bEnded = ended(k);
       bool bProgress = false;
       while (!bFramesDone) {
@@ -293,7 +398,10 @@ void TFlacLiveJoin::Run() {
           bRawDone = true;
           break;
         }
-        buf = raw.read(want);
+        buf.resize(want);
+        const qint64 got = raw.Read(buf.data(), want);
+        if (got < 0) return fail(part.Raw + QStringLiteral(": cannot be read"));
+        buf.truncate(got);
         if (buf.isEmpty()) {
           if (bEnded && bLast) bRawDone = true;
           break;
@@ -302,7 +410,7 @@ void TFlacLiveJoin::Run() {
         hashed += buf.size();
         bProgress = true;
       }
-      if (!bProgress && (!bFramesDone || !bRawDone)) std::this_thread::sleep_for(kWait);
+      if (!bProgress && (!bFramesDone || !bRawDone)) idle();
     }
     // The segment's own count, as FFmpeg wrote it at its end.
     const auto counted = [&](qsizetype j) {
@@ -321,10 +429,11 @@ void TFlacLiveJoin::Run() {
     // samples tell where its seek landed.
     while (!ended(k)) {
       if (FStop) return fail(QStringLiteral("stopped"));
-      std::this_thread::sleep_for(kWait);
+      idle();
     }
     const int64_t samples = counted(k);
-    QByteArray tail = raw.readAll();  // from keepSamples on
+    QByteArray tail = raw.ReadAll();  // from keepSamples on
+    raw.Close();
     if (samples < 0 || (keepSamples + tail.size() / fb) != samples || tail.size() % fb != 0)
       return fail(part.Raw + QStringLiteral(": wrong length"));
     const int64_t tailAt = start + keepSamples;  // the range's sample that tail begins with
@@ -338,7 +447,7 @@ void TFlacLiveJoin::Run() {
         const bool bNextEnded = ended(k + 1);
         if (QFileInfo(next.Raw).size() >= want || bNextEnded) break;
         if (FStop) return fail(QStringLiteral("stopped"));
-        std::this_thread::sleep_for(kWait);
+        idle();
       }
       if (!nextRaw.open(QIODevice::ReadOnly)) return fail(next.Raw + QStringLiteral(": cannot be read"));
       QString why;

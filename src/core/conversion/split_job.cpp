@@ -3,6 +3,8 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <atomic>
 #include <chrono>
 #include <cerrno>
@@ -57,6 +59,11 @@ bool TSplitJob::Start(TConsoleGroup& group, const QString& ffmpeg, const QString
     if (FPlan.bRawCopy) {
       s.Raw = ReserveTempOutput(base + QStringLiteral(".seg%1.pcm").arg(k + 1), &reason);
       if (s.Raw.isEmpty()) break;
+      // The join reads the first segment's samples as they come (the others wait for their
+      // turn in files): a pipe in the reserved name keeps them off the disk. Without one, a file.
+      const QByteArray name = QFile::encodeName(s.Raw);
+      if (k == 0 && FPlan.Kind == skFLAC && ::unlink(name.constData()) == 0 && ::mkfifo(name.constData(), 0600) != 0)
+        s.Raw = ReserveTempOutput(base + QStringLiteral(".seg%1.pcm").arg(k + 1), &reason);
     }
   }
   if (!reason.isEmpty()) {

@@ -33,7 +33,8 @@ bool KeptForRaw(const QString& option) {
 
 // The shares of the range (summing to 1) of count segments whose processes take equally long
 // when segment k first decodes everything before it at decodeCost of the time per sample that
-// decoding and encoding take together. Segments that would get almost nothing are left out.
+// decoding and encoding take together (negative: a cost after the segment before has ended, as
+// the FLAC join's). Segments that would get almost nothing are left out.
 QList<double> SegmentShares(int count, double decodeCost) {
   QList<double> lengths;
   double before = 0;
@@ -151,8 +152,12 @@ TSplitPlan PlanSplit(const TSplitInputs& in) {
   // A segment that decodes from the range's start spends part of its time on what lies before
   // it: later segments get less, so that all end together. The part is what decoding costs
   // of decoding and encoding (measured for WMA: about 0.3 against FLAC, 0.8 against WAV).
+  // FLAC segments that decode only their own share are joined as they are written, one after
+  // the other: the join passes to a segment when the one before has ended and then catches up
+  // with it, so later segments get more (the join costs about a fifth of the encoding).
+  const bool bOwnShare = bExactSeek || plan.bMatchSeams;
   const QList<double> shares = SegmentShares(
-      count, bExactSeek || plan.bMatchSeams ? 0.0 : kind == skWAV ? 0.8 : kind == skMP3 ? 0.15 : 0.3);
+      count, bOwnShare ? (kind == skFLAC ? -0.2 : 0.0) : kind == skWAV ? 0.8 : kind == skMP3 ? 0.15 : 0.3);
   QList<int64_t> cuts{0};
   double at = 0;
   for (qsizetype k = 0; k + 1 < shares.size(); ++k) {

@@ -183,8 +183,15 @@ TEST(SplitPlan, SourceThatSeeksInexactly) {
         EXPECT_TRUE(chain.startsWith(QStringLiteral("atrim=start_sample=%1").arg(s.EncodeStart))) << chain.toStdString();
         continue;
       }
-      // Equal shares: a later segment decodes little more than its own.
-      EXPECT_NEAR(static_cast<double>(s.StartSample) / plan.PlannedSamples, static_cast<double>(k) / c.processes, 0.02);
+      // A later segment decodes little more than its own share: WAV's are equal, FLAC's grow
+      // a little, for the join that catches up with each after the one before has ended.
+      const double at = static_cast<double>(s.StartSample) / plan.PlannedSamples;
+      if (c.format == ofWAV) {
+        EXPECT_NEAR(at, static_cast<double>(k) / c.processes, 0.02);
+      } else {
+        EXPECT_LT(at, static_cast<double>(k) / c.processes);
+        EXPECT_GT(at, static_cast<double>(k) / c.processes - 0.1);
+      }
       const int64_t seek = (s.StartSample - SPLIT_SEEK_LEAD) / 44100;
       EXPECT_EQ(args.mid(0, 3), (QStringList{"-y", "-ss", QString::number(seek)}));
       EXPECT_EQ(s.EncodeStart, seek * 44100);
