@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,11 +124,22 @@ class TRawFollower {
     FPipe = ::stat(name.constData(), &st) == 0 && S_ISFIFO(st.st_mode);
     FFd = ::open(name.constData(), (FPipe ? O_RDWR | O_NONBLOCK : O_RDONLY) | O_CLOEXEC);
     if (FFd < 0) return false;
+    // A larger pipe: FFmpeg writes on while the join is busy elsewhere (the system may refuse).
+    if (FPipe) ::fcntl(FFd, F_SETPIPE_SZ, 1 << 20);
     if (FPipe) return Skip(at);
     return ::lseek(FFd, at, SEEK_SET) == at;
   }
   bool IsOpen() const { return FFd >= 0; }
   bool IsPipe() const { return FPipe; }
+  // Waits up to kWait for a pipe to hold something (the time at all for a file).
+  void Wait() {
+    if (FFd < 0 || !FPipe) {
+      std::this_thread::sleep_for(kWait);
+      return;
+    }
+    pollfd p{FFd, POLLIN, 0};
+    ::poll(&p, 1, static_cast<int>(kWait.count()));
+  }
   // Takes what a pipe holds now into memory: FFmpeg writes its outputs in turn, and one that
   // waits for the pipe keeps back the frames the join waits for.
   void Pump() {
@@ -137,10 +149,15 @@ class TRawFollower {
   }
   // Up to n bytes there are now (0: none yet, or the end); -1 on an error.
   qint64 Read(char* p, qint64 n) {
-    if (!FPending.isEmpty()) {
-      const qint64 k = std::min<qint64>(n, FPending.size());
-      std::memcpy(p, FPending.constData(), static_cast<size_t>(k));
-      FPending.remove(0, k);
+    if (FPendingAt < FPending.size()) {
+      const qint64 k = std::min<qint64>(n, FPending.size() - FPendingAt);
+      std::memcpy(p, FPending.constData() + FPendingAt, static_cast<size_t>(k));
+      FPendingAt += k;
+      // What was read goes once it is most of what is held.
+      if (FPendingAt == FPending.size() || FPendingAt > kCopyBlock) {
+        FPending.remove(0, FPendingAt);
+        FPendingAt = 0;
+      }
       return k;
     }
     return ReadFd(p, n);
@@ -179,7 +196,8 @@ class TRawFollower {
 
  private:
   bool Skip(qint64 n) { return n == 0; }
-  QByteArray FPending;
+  QByteArray FPending;  // taken from the pipe, not read yet from FPendingAt on
+  qsizetype FPendingAt = 0;
   int FFd = -1;
   bool FPipe = false;
 };
@@ -221,9 +239,11 @@ void TFlacLiveJoin::Run() {
     ~TDrain() { Raw.Drain(bDone); }
   } drain{firstRaw, [this] { return FEnded[0].load() || FStop.load(); }};
   const auto ended = [this](qsizetype k) { return FEnded[static_cast<size_t>(k)].load(); };
+  // Waiting for a segment: the first one's pipe is read as soon as it holds something, so that
+  // FFmpeg never waits for it.
   const auto idle = [&firstRaw] {
+    firstRaw.Wait();
     firstRaw.Pump();
-    std::this_thread::sleep_for(kWait);
   };
   const auto fail = [this](const QString& why, TResult r = ljFailed) {
     FWhy = why;
