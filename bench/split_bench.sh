@@ -4,8 +4,9 @@
 # and to FLAC. A long file is split over the idle jobs (MP3 on its frame grid, FLAC exactly).
 # Prints wall time, the ratio to the plain command, the peak memory (GNU time's largest RSS of
 # sonarvo-cli and its children; from /proc sonarvo-cli's own and the largest ffmpeg child's),
-# the processor time of all processes, and the load average before each run: the machine may be
-# shared, and on a loaded one the processor time says more than the wall time.
+# the processor time of all processes, and the load average and the busiest other process before
+# each run: the machine may be shared (a process of another session takes its processor's share
+# whatever its nice value), and on a loaded one the processor time says more than the wall time.
 # Usage: bench/split_bench.sh [BUILD_DIR] [MINUTES] ["MP3 FLAC"]
 set -euo pipefail
 build=$(cd "${1:-build}" && pwd)
@@ -25,6 +26,9 @@ ffmpeg -hide_banner -loglevel error -f lavfi -i "aevalsrc=exprs='0.3*sin(2*PI*(2
 echo "input: $(du -h "$work/long.wma" | cut -f1) WMA, $minutes minutes; $(nproc) processors"
 
 now() { date +%s.%N; }
+load_line() {
+  echo "   load before: $(cut -d' ' -f1-3 /proc/loadavg); busiest: $(ps -eo pcpu=,ni=,comm= --sort=-pcpu | head -1 | xargs)"
+}
 # Runs "$@", prints its wall time in seconds; the peak RSS (KiB) of the process itself goes to
 # $work/rss, the processor time of it and its children (user + system, s) to $work/cpu.
 timed() {
@@ -49,7 +53,7 @@ for format in $formats; do
   "$cli" "${sw[@]}" -OVERWRITE=1 -OUTDIR="$work/out" --save-script="$work/run.sh" "$work/long.wma" >/dev/null
   cmd=$(grep '^"$ffmpeg"' "$work/run.sh" | sed "s|^\"\$ffmpeg\"|ffmpeg|")
   echo "== $format: $cmd"
-  echo "   load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+  load_line
   single=$(timed sh -c "$cmd </dev/null")
   single_rss=$(cat "$work/rss")
   rm -f "$work/out"/*
@@ -57,7 +61,7 @@ for format in $formats; do
   printf '   single ffmpeg    %7.2f s                 peak RSS %6d KiB                       cpu %7.2f s\n' \
     "$single" "$single_rss" "$single_cpu"
   for jobs in 1 2 4; do
-    echo "   load before: $(cut -d' ' -f1-3 /proc/loadavg)"
+    load_line
     # The largest ffmpeg child and sonarvo-cli itself (its join), sampled while the run goes on.
     ( peak=0; own=0; while sleep 0.2; do
         for p in $(pgrep -x ffmpeg || true); do
