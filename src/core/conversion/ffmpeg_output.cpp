@@ -84,10 +84,12 @@ bool IsInputFailureReason(const QString& entry) {
 bool IsNoise(const QString& entry) {
   if (IsInputFailureReason(entry)) return false;
   for (const TNoisePattern& p : kNoise) {
-    const QString text = QString::fromLatin1(p.Text);
+    // Compared as Latin-1 views: a string made of each pattern for each line cost more than the
+    // comparisons.
+    const QLatin1String text(p.Text);
     if (p.bPrefix) {
       if (entry.startsWith(text, Qt::CaseInsensitive)) return true;
-    } else if (entry.contains(text) && (!p.Also || entry.contains(QString::fromLatin1(p.Also)))) {
+    } else if (entry.contains(text) && (!p.Also || entry.contains(QLatin1String(p.Also)))) {
       return true;
     }
   }
