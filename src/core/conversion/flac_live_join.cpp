@@ -11,6 +11,9 @@
 #include <cerrno>
 #include <functional>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
 #include <cstring>
 #include <vector>
 
@@ -202,6 +205,68 @@ class TRawFollower {
   bool FPipe = false;
 };
 
+// The MD5 of the samples on a thread of its own: the join passes it blocks in order and goes on
+// with the frames, so that after the segment before has ended the two catch up with the next
+// segment side by side. At most kHashQueue bytes wait.
+class THashThread {
+ public:
+  THashThread() : FThread([this] { Run(); }) {}
+  THashThread(const THashThread&) = delete;
+  THashThread& operator=(const THashThread&) = delete;
+  ~THashThread() {
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FClosed = true;
+    }
+    FChanged.notify_all();
+    if (FThread.joinable()) FThread.join();
+  }
+  void Add(QByteArray block) {
+    if (block.isEmpty()) return;
+    std::unique_lock<std::mutex> lock(FMutex);
+    FChanged.wait(lock, [this] { return FQueued < kHashQueue; });
+    FQueued += block.size();
+    FBlocks.push_back(std::move(block));
+    lock.unlock();
+    FChanged.notify_all();
+  }
+  // Waits for every block added.
+  QByteArray Result() {
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FClosed = true;
+    }
+    FChanged.notify_all();
+    if (FThread.joinable()) FThread.join();
+    return FHash.result();
+  }
+
+ private:
+  static constexpr qsizetype kHashQueue = 64 << 20;
+  void Run() {
+    for (;;) {
+      std::unique_lock<std::mutex> lock(FMutex);
+      FChanged.wait(lock, [this] { return !FBlocks.empty() || FClosed; });
+      if (FBlocks.empty()) return;
+      QByteArray block = std::move(FBlocks.front());
+      FBlocks.pop_front();
+      lock.unlock();
+      FHash.addData(block);
+      lock.lock();
+      FQueued -= block.size();
+      lock.unlock();
+      FChanged.notify_all();
+    }
+  }
+  std::mutex FMutex;
+  std::condition_variable FChanged;
+  std::deque<QByteArray> FBlocks;
+  qsizetype FQueued = 0;
+  bool FClosed = false;
+  QCryptographicHash FHash{QCryptographicHash::Md5};
+  std::thread FThread;
+};
+
 }  // namespace
 
 TFlacLiveJoin::TFlacLiveJoin(QList<TLivePart> parts, QString output, int64_t plannedSamples)
@@ -299,7 +364,7 @@ void TFlacLiveJoin::Run() {
     return fail(out.errorString());
   TBlockWriter writer(out);
   const auto writeFailed = [&] { fail(out.errorString()); };
-  QCryptographicHash md5(QCryptographicHash::Md5);
+  THashThread md5;
   const TCrc16Shift shift;
   int64_t written = 0;  // samples
   qint64 bytes = 0;     // of the frames
@@ -426,8 +491,9 @@ void TFlacLiveJoin::Run() {
           if (bEnded && bLast) bRawDone = true;
           break;
         }
-        md5.addData(buf);
         hashed += buf.size();
+        md5.Add(std::move(buf));
+        buf = QByteArray();
         bProgress = true;
       }
       if (!bProgress && (!bFramesDone || !bRawDone)) idle();
@@ -504,7 +570,7 @@ void TFlacLiveJoin::Run() {
       account(count, f.size());
       at += count;
     }
-    md5.addData(QByteArrayView(tail.constData(), (seam - tailAt) * fb));
+    md5.Add(tail.left((seam - tailAt) * fb));
     start = nextStart;
     FStarts << start;
     fromFrame = n;
@@ -521,7 +587,7 @@ void TFlacLiveJoin::Run() {
   uint64_t packed = Be(si + 10, 8);
   packed = (packed & ~((uint64_t{1} << 36) - 1)) | static_cast<uint64_t>(written);
   PutBe(si + 10, 8, packed);
-  const QByteArray digest = md5.result();
+  const QByteArray digest = md5.Result();
   std::memcpy(si + 18, digest.constData(), 16);
   meta.replace(8, streamInfo.size(), streamInfo);
   meta.replace(seekTableAt, seekTable.size(), seekTable);
