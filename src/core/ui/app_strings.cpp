@@ -1,6 +1,7 @@
 #include "ui/app_strings.h"
 
 #include <QFileInfo>
+#include <cstring>
 #include <vector>
 
 // Included before AppStrings is defined: the English FFmpegNotExists text reads the
@@ -26,8 +27,17 @@ void TAppStrings::LoadFromFile(const QString& fileName) {
 }
 
 void TAppStrings::LoadFromIni(const TIniFile& ini) {
+  // The keys come section by section: a section the file lacks is looked up once, not once for
+  // each of its keys (a file that translates a few windows skips most of a thousand lookups).
+  const char* section = nullptr;
+  bool bSection = false;
   for (const TAppStringKey& k : AppStringKeys()) {
     if (!k.bTranslatable) continue;
+    if (!section || std::strcmp(section, k.Section) != 0) {
+      section = k.Section;
+      bSection = ini.SectionExists(QLatin1String(section));
+    }
+    if (!bSection) continue;
     QString& field = k.Of(*this);
     field = ini.ReadString(QLatin1String(k.Section), QLatin1String(k.Key), field);
   }
