@@ -147,8 +147,10 @@ TSplitPlan PlanSplit(const TSplitInputs& in) {
   const bool bExactSeek = SeeksExactly(ep.fIn, a);
   // WAV and FLAC segments of any other source are sought near their cut as well and matched
   // against the segment before. MP3's encoder needs its input on the frame grid from its start,
-  // and a range end must end on an exact sample: those decode from the range's start.
-  plan.bMatchSeams = !bExactSeek && kind != skMP3 && !plan.bRangeEnd;
+  // and a range end must end on an exact sample: those decode from the range's start. So does
+  // Opus, whose decoder after a seek never again gives the samples of a decode from the start
+  // (measured; WMA, MP3, AAC and Vorbis do after at most 2,731 samples).
+  plan.bMatchSeams = !bExactSeek && kind != skMP3 && !plan.bRangeEnd && a.CodecFF != QLatin1String("opus");
   // A segment that decodes from the range's start spends part of its time on what lies before
   // it: later segments get less, so that all end together. The part is what decoding costs
   // of decoding and encoding (measured for WMA: about 0.3 against FLAC, 0.8 against WAV).

@@ -159,17 +159,20 @@ TEST(SplitPlan, SourceThatSeeksInexactly) {
     TOutputFormatId format;
     int endSec, processes;
     bool bMatched;
+    const char* codec = "wmav2";
   } cases[] = {
       {"wav", ofWAV, 0, 2, true},
       {"flac", ofFLAC, 0, 3, true},
       {"flac with a range end", ofFLAC, 25 * 60, 2, false},
       {"mp3", ofMP3, 0, 2, false},
+      // Its decoder after a seek never gives the samples of a decode from the start.
+      {"flac from opus", ofFLAC, 0, 2, false, "opus"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TEncodingParams ep;
     const TSplitPlan plan = Plan({.name = "", .format = c.format, .input = QStringLiteral("/in/long.wma"),
-                                  .codec = QStringLiteral("wmav2"), .processes = c.processes, .endSec = c.endSec},
+                                  .codec = QString::fromLatin1(c.codec), .processes = c.processes, .endSec = c.endSec},
                                  ep);
     ASSERT_EQ(plan.Segments.size(), c.processes);
     EXPECT_EQ(plan.bMatchSeams, c.bMatched);
