@@ -128,20 +128,23 @@ class TRawFollower {
     FFd = ::open(name.constData(), (FPipe ? O_RDWR | O_NONBLOCK : O_RDONLY) | O_CLOEXEC);
     if (FFd < 0) return false;
     // A larger pipe: FFmpeg writes on while the join is busy elsewhere (the system may refuse).
-    if (FPipe) ::fcntl(FFd, F_SETPIPE_SZ, 1 << 20);
+    FBigPipe = FPipe && ::fcntl(FFd, F_SETPIPE_SZ, kBigPipe) >= kBigPipe;
     if (FPipe) return Skip(at);
     return ::lseek(FFd, at, SEEK_SET) == at;
   }
   bool IsOpen() const { return FFd >= 0; }
   bool IsPipe() const { return FPipe; }
-  // Waits up to kWait for a pipe to hold something (the time at all for a file).
+  // Waits a little: kWait for a file; for a pipe less than it takes FFmpeg to fill it (a wait
+  // until it holds something would wake the join for every write of FFmpeg's, a few KiB).
   void Wait() {
     if (FFd < 0 || !FPipe) {
       std::this_thread::sleep_for(kWait);
-      return;
+    } else if (FBigPipe) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(3));  // 1 MiB: 20 ms of FFmpeg's FLAC
+    } else {
+      pollfd p{FFd, POLLIN, 0};
+      ::poll(&p, 1, static_cast<int>(kWait.count()));
     }
-    pollfd p{FFd, POLLIN, 0};
-    ::poll(&p, 1, static_cast<int>(kWait.count()));
   }
   // Takes what a pipe holds now into memory: FFmpeg writes its outputs in turn, and one that
   // waits for the pipe keeps back the frames the join waits for.
@@ -199,6 +202,8 @@ class TRawFollower {
 
  private:
   bool Skip(qint64 n) { return n == 0; }
+  static constexpr int kBigPipe = 1 << 20;
+  bool FBigPipe = false;
   QByteArray FPending;  // taken from the pipe, not read yet from FPendingAt on
   qsizetype FPendingAt = 0;
   int FFd = -1;
@@ -230,6 +235,15 @@ class THashThread {
     lock.unlock();
     FChanged.notify_all();
   }
+  // A block to fill for Add: one hashed already (its memory reused: a new block of this size
+  // costs the system a page fault for every 4 KiB), or an empty one.
+  QByteArray Spare() {
+    std::lock_guard<std::mutex> lock(FMutex);
+    if (FSpare.empty()) return {};
+    QByteArray b = std::move(FSpare.back());
+    FSpare.pop_back();
+    return b;
+  }
   // Waits for every block added.
   QByteArray Result() {
     {
@@ -254,6 +268,7 @@ class THashThread {
       FHash.addData(block);
       lock.lock();
       FQueued -= block.size();
+      if (FSpare.size() < 4) FSpare.push_back(std::move(block));
       lock.unlock();
       FChanged.notify_all();
     }
@@ -261,6 +276,7 @@ class THashThread {
   std::mutex FMutex;
   std::condition_variable FChanged;
   std::deque<QByteArray> FBlocks;
+  std::vector<QByteArray> FSpare;
   qsizetype FQueued = 0;
   bool FClosed = false;
   QCryptographicHash FHash{QCryptographicHash::Md5};
@@ -493,7 +509,7 @@ void TFlacLiveJoin::Run() {
         }
         hashed += buf.size();
         md5.Add(std::move(buf));
-        buf = QByteArray();
+        buf = md5.Spare();
         bProgress = true;
       }
       if (!bProgress && (!bFramesDone || !bRawDone)) idle();
