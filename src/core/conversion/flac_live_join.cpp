@@ -212,7 +212,7 @@ class TRawFollower {
 
 // The MD5 of the samples on a thread of its own: the join passes it blocks in order and goes on
 // with the frames, so that after the segment before has ended the two catch up with the next
-// segment side by side. At most kHashQueue bytes wait.
+// segment side by side. At most kHashQueue bytes wait (more would only add to the peak memory).
 class THashThread {
  public:
   THashThread() : FThread([this] { Run(); }) {}
@@ -256,7 +256,7 @@ class THashThread {
   }
 
  private:
-  static constexpr qsizetype kHashQueue = 64 << 20;
+  static constexpr qsizetype kHashQueue = 16 << 20;
   void Run() {
     for (;;) {
       std::unique_lock<std::mutex> lock(FMutex);
