@@ -261,7 +261,9 @@ QString GetAudioParamsStr(TEncodingParams& ep, const TEncodingInputs& in, bool S
   {
     const int channels = StreamChannelCount(source);
     ep.MeasureChannels = ep.AudioChannels > 0 ? ep.AudioChannels : channels > 0 ? channels : 2;
-    ep.MeasureRate = source.SamplingRate > 0 ? source.SamplingRate : 48000;
+    // The run's own analysis is FFmpeg's banner, which MediaInfo's rate does not fill in.
+    const int rate = StreamSamplingRate(vfi, ec.cbAudioTrackNo.ItemIndex >= 1 ? ec.cbAudioTrackNo.ItemIndex : 1);
+    ep.MeasureRate = rate > 0 ? rate : 48000;
     ep.MeasureLayout = ep.AudioChannels > 0 ? QString() : source.ChannelLayout;
   }
   if (!filters.isEmpty()) AddOption(s, args, QStringLiteral("-af"), filters.join(QLatin1Char(',')));

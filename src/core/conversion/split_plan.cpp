@@ -1,11 +1,11 @@
 #include "conversion/split_plan.h"
 
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
 
 #include "config/output_formats.h"
+#include "media/banner_parser.h"
 
 namespace sonarvo {
 
@@ -48,20 +48,6 @@ QList<double> SegmentShares(int count, double decodeCost) {
   return lengths;
 }
 
-// The stream's sample rate: MediaInfo's, else the one in FFmpeg's stream line
-//   Stream #0:0: Audio: wmav2 (a[1][0][0] / 0x0161), 44100 Hz, stereo, fltp, 128 kb/s
-int StreamRate(const TVideoFileInfo& info, int track, const TAudioStreamInfo& a) {
-  if (a.SamplingRate > 0) return a.SamplingRate;
-  static const QRegularExpression kHz(QStringLiteral(", (\\d+) Hz"));
-  int n = 0;
-  for (const TSTreamInfoStr& s : info.StreamsStr) {
-    if (!s.StreamExists || !s.Str1.contains(QLatin1String("Audio:")) || ++n != track) continue;
-    const QRegularExpressionMatch m = kHz.match(s.Str1);
-    return m.hasMatch() ? m.captured(1).toInt() : 0;
-  }
-  return 0;
-}
-
 }  // namespace
 
 TSplitPlan PlanSplit(const TSplitInputs& in) {
@@ -87,7 +73,7 @@ TSplitPlan PlanSplit(const TSplitInputs& in) {
   const int track = std::clamp(in.Controls->cbAudioTrackNo.ItemIndex, 1, static_cast<int>(info.NumberOfAudioStreams));
   if (track > MAX_AUDIO_STREAMS) return none;
   const TAudioStreamInfo& a = info.AudioStreams[static_cast<size_t>(track - 1)];
-  const int rate = StreamRate(info, track, a);
+  const int rate = StreamSamplingRate(info, track);
   // A resampler's state would show at every seam.
   if (rate <= 0 || (ep.AudioSampling > 0 && ep.AudioSampling != rate)) return none;
   // MPEG-1 rates only: their frames hold MP3_FRAME_SAMPLES (half as many at the lower rates).

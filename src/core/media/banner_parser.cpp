@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <array>
 
 #include "config/app_params.h"
@@ -384,6 +385,21 @@ int ChannelCountOfLayout(const QString& layout) {
 int StreamChannelCount(const TAudioStreamInfo& a) {
   const int fromLayout = ChannelCountOfLayout(a.ChannelLayout);
   return fromLayout > 0 ? fromLayout : a.Channels;
+}
+
+//   Stream #0:0: Audio: wmav2 (a[1][0][0] / 0x0161), 44100 Hz, stereo, fltp, 128 kb/s
+int StreamSamplingRate(const TVideoFileInfo& info, int track) {
+  if (track < 1) return 0;
+  if (track <= StoredAudioStreams(info) && info.AudioStreams[static_cast<size_t>(track - 1)].SamplingRate > 0)
+    return info.AudioStreams[static_cast<size_t>(track - 1)].SamplingRate;
+  static const QRegularExpression kHz(QStringLiteral(", (\\d+) Hz"));
+  int n = 0;
+  for (const TSTreamInfoStr& s : info.StreamsStr) {
+    if (!s.StreamExists || !s.Str1.contains(QLatin1String("Audio:")) || ++n != track) continue;
+    const QRegularExpressionMatch m = kHz.match(s.Str1);
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+  }
+  return 0;
 }
 
 }  // namespace sonarvo

@@ -49,5 +49,8 @@ int RoundToStdBitrate(int value, int minimum, int maximum);
 int ChannelCountOfLayout(const QString& layout);
 // The number of channels of a stream: its own count, else its layout's; 0 when unknown.
 int StreamChannelCount(const TAudioStreamInfo& a);
+// The sample rate of audio track `track` (from 1): MediaInfo's, else the one in FFmpeg's stream
+// line ("44100 Hz"); 0 when neither says.
+int StreamSamplingRate(const TVideoFileInfo& info, int track);
 
 }  // namespace sonarvo

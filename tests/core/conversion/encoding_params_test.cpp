@@ -499,3 +499,33 @@ TEST_F(EncodingParamsTest, ToolsAreLocatedAtEachBuild) {
 }
 
 }  // namespace
+
+// The loudness meter runs at the source's rate, so its sample peak is the source's own; the run's
+// analysis is FFmpeg's banner, which gives the rate only in its stream line.
+TEST_F(EncodingParamsTest, LoudnessMeasuredAtTheSourceRate) {
+  struct TCase {
+    int MediaInfoRate;
+    const char* StreamLine;
+    int Expected;
+  };
+  const TCase cases[] = {
+      {0, "Stream #0:0: Audio: wmav2 (a[1][0][0] / 0x0161), 44100 Hz, stereo, fltp, 128 kb/s", 44100},
+      {22050, "Stream #0:0: Audio: wmav2 (a[1][0][0] / 0x0161), 44100 Hz, stereo, fltp, 128 kb/s", 22050},
+      {0, "Stream #0:0: Audio: wmav2, stereo, fltp", 48000},  // no rate anywhere: the meter's default
+  };
+  for (const TCase& c : cases) {
+    vfi.AudioStreams[0].SamplingRate = c.MediaInfoRate;
+    vfi.StreamsStr[0] = TSTreamInfoStr{true, QString::fromLatin1(c.StreamLine)};
+    Build();
+    EXPECT_EQ(ep.MeasureRate, c.Expected) << c.StreamLine;
+  }
+  // The second track's line gives the second track's rate.
+  AddStream(QStringLiteral("flac"), 0, 1);
+  vfi.AudioStreams[0].SamplingRate = 0;
+  vfi.StreamsStr[1] = TSTreamInfoStr{true, QStringLiteral("Stream #0:1: Audio: flac, 96000 Hz, stereo, s32 (24 bit)")};
+  ec.cbAudioTrackNo.Items << "1" << "2";
+  ec.cbAudioTrackNo.Select(2);
+  vfi.StreamsStr[0] = TSTreamInfoStr{true, QStringLiteral("Stream #0:0: Audio: wmav2, 44100 Hz, stereo, fltp")};
+  Build();
+  EXPECT_EQ(ep.MeasureRate, 96000);
+}
