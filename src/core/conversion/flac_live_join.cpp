@@ -359,21 +359,9 @@ void TFlacLiveJoin::Run() {
   const int points = static_cast<int>((FPlanned + FPlanned / 50 + rate + interval - 1) / interval);
   QByteArray seekTable(points * 18, '\0');
   for (int i = 0; i < points; ++i) PutBe(reinterpret_cast<uint8_t*>(seekTable.data()) + i * 18, 8, UINT64_MAX);
-  QByteArray meta;
-  const auto addBlock = [&meta](int type, const QByteArray& body, bool bLast) {
-    uint8_t h[4];
-    h[0] = static_cast<uint8_t>(type | (bLast ? 0x80 : 0));
-    PutBe(h + 1, 3, static_cast<uint64_t>(body.size()));
-    meta.append(reinterpret_cast<const char*>(h), 4);
-    meta.append(body);
-  };
   QByteArray streamInfo = first.StreamInfo;
-  addBlock(kStreamInfo, streamInfo, false);
-  addBlock(kSeekTable, seekTable, first.Blocks.isEmpty());
-  const qsizetype seekTableAt = meta.size() - seekTable.size() + 4;
-  for (qsizetype i = 0; i < first.Blocks.size(); ++i)
-    addBlock(static_cast<uint8_t>(first.Blocks[i][0]), first.Blocks[i].mid(1), i + 1 == first.Blocks.size());
-  meta.prepend("fLaC");
+  qsizetype seekTableAt = 0;
+  QByteArray meta = JoinedHead(first, seekTable, seekTableAt);
 
   QFile out(FOutput);
   if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) || out.write(meta) != meta.size())
@@ -605,7 +593,7 @@ void TFlacLiveJoin::Run() {
   PutBe(si + 10, 8, packed);
   const QByteArray digest = md5.Result();
   std::memcpy(si + 18, digest.constData(), 16);
-  meta.replace(8, streamInfo.size(), streamInfo);
+  meta.replace(kJoinedStreamInfoAt, streamInfo.size(), streamInfo);
   meta.replace(seekTableAt, seekTable.size(), seekTable);
   if (!out.seek(0) || out.write(meta) != meta.size() || !out.flush()) return writeFailed();
   out.close();

@@ -196,6 +196,26 @@ inline bool ReadFlacHead(QFile& f, TFlacFile& h) {
   return true;
 }
 
+// The head of a joined stream: "fLaC", STREAMINFO (its body at kJoinedStreamInfoAt), a seek
+// table of seekTable's size (its body at seekTableAt), then the first segment's other blocks.
+constexpr qsizetype kJoinedStreamInfoAt = 8;
+inline QByteArray JoinedHead(const TFlacFile& first, const QByteArray& seekTable, qsizetype& seekTableAt) {
+  QByteArray meta("fLaC");
+  const auto addBlock = [&meta](int type, const QByteArray& body, bool bLast) {
+    uint8_t h[4];
+    h[0] = static_cast<uint8_t>(type | (bLast ? 0x80 : 0));
+    PutBe(h + 1, 3, static_cast<uint64_t>(body.size()));
+    meta.append(reinterpret_cast<const char*>(h), 4);
+    meta.append(body);
+  };
+  addBlock(kStreamInfo, first.StreamInfo, false);
+  addBlock(kSeekTable, seekTable, first.Blocks.isEmpty());
+  seekTableAt = meta.size() - seekTable.size();
+  for (qsizetype i = 0; i < first.Blocks.size(); ++i)
+    addBlock(static_cast<uint8_t>(first.Blocks[i][0]), first.Blocks[i].mid(1), i + 1 == first.Blocks.size());
+  return meta;
+}
+
 // CRC-16 is linear: the CRC of H followed by B is the CRC of B (from 0) plus H's CRC carried
 // through |B| zero bytes. Carrying through 2^k zero bytes is a 16x16 bit matrix, kept as its
 // 16 columns; so a frame whose header changed costs one pass over its body for both the check

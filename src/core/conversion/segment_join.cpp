@@ -767,22 +767,9 @@ bool JoinFlacSegments(const QList<TJoinPart>& parts, const QString& output, QStr
     }
   }
 
-  QByteArray meta;
-  const auto addBlock = [&meta](int type, const QByteArray& body, bool bLast) {
-    uint8_t h[4];
-    h[0] = static_cast<uint8_t>(type | (bLast ? 0x80 : 0));
-    PutBe(h + 1, 3, static_cast<uint64_t>(body.size()));
-    meta.append(reinterpret_cast<const char*>(h), 4);
-    meta.append(body);
-  };
   QByteArray streamInfo = first.StreamInfo;
-  addBlock(kStreamInfo, streamInfo, false);
-  const qsizetype streamInfoAt = 4 + 4;
-  addBlock(kSeekTable, seekTable, first.Blocks.isEmpty());
-  const qsizetype seekTableAt = meta.size() - seekTable.size() + 4;
-  for (qsizetype i = 0; i < first.Blocks.size(); ++i)
-    addBlock(static_cast<uint8_t>(first.Blocks[i][0]), first.Blocks[i].mid(1), i + 1 == first.Blocks.size());
-  meta.prepend("fLaC");
+  qsizetype seekTableAt = 0;
+  QByteArray meta = JoinedHead(first, seekTable, seekTableAt);
 
   QFile out(output);
   bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) &&
@@ -904,7 +891,7 @@ bool JoinFlacSegments(const QList<TJoinPart>& parts, const QString& output, QStr
     const QByteArray digest = rawMd5 ? rawMd5() : md5.result();
     if (digest.size() == 16) {
       std::memcpy(s + 18, digest.constData(), 16);
-      meta.replace(streamInfoAt, streamInfo.size(), streamInfo);
+      meta.replace(kJoinedStreamInfoAt, streamInfo.size(), streamInfo);
       meta.replace(seekTableAt, seekTable.size(), seekTable);
       ok = out.seek(0) && out.write(meta) == meta.size() && out.flush();
     } else {
