@@ -4,6 +4,7 @@
 // the range; a split job fails, aborts and falls back like any other job and leaves nothing.
 #include <QCryptographicHash>
 #include <QProcess>
+#include <algorithm>
 #include <cmath>
 
 #include "conversion/segment_join.h"
@@ -649,20 +650,26 @@ TEST_F(SplitRun, SeveralJobsAtOnceGiveTheirIdleProcessesToTheLastFile) {
   Add(whole);
   SelectOutputFormat(controls, ofFLAC);
   processes = 3;  // two rows: the long one gets the third process
+  // Jobs report as they end, and a split long file may end before the short one: by row.
+  const auto byRow = [](QList<TJobReport> jobs) {
+    std::sort(jobs.begin(), jobs.end(), [](const TJobReport& a, const TJobReport& b) { return a.Row < b.Row; });
+    return jobs;
+  };
   Convert("one", false);
-  const QList<TJobReport> single = view.jobs;
+  const QList<TJobReport> single = byRow(view.jobs);
   view.mostRunning = 0;
   Convert("split", true);
+  const QList<TJobReport> split = byRow(view.jobs);
   EXPECT_EQ(splitJobs, 1);
-  ASSERT_EQ(view.jobs.size(), 2);
+  ASSERT_EQ(split.size(), 2);
   ASSERT_EQ(single.size(), 2);
   EXPECT_EQ(view.mostRunning, 2);  // the split file is one line
   EXPECT_EQ(log.Text(), QString());
   for (int i = 0; i < 2; ++i) {
-    EXPECT_FALSE(view.jobs[i].bFailed);
-    EXPECT_EQ(Decoded(single[i].Output), Decoded(view.jobs[i].Output)) << i;
+    EXPECT_FALSE(split[i].bFailed);
+    EXPECT_EQ(Decoded(single[i].Output), Decoded(split[i].Output)) << i;
   }
-  ExpectFlacMd5(view.jobs[1].Output, 16);
+  ExpectFlacMd5(split[1].Output, 16);
   EXPECT_EQ(test::FilesIn(tmp.path() + "/split"), (QStringList{"short.flac", "tone.flac"}));
 
   // With as many jobs as rows nothing is idle: no split.
