@@ -581,18 +581,7 @@ void TFlacLiveJoin::Run() {
     fromSample = seam - nextStart;
   }
   if (!writer.Flush()) return writeFailed();
-  auto* si = reinterpret_cast<uint8_t*>(streamInfo.data());
-  if (bVariable) {
-    PutBe(si, 2, static_cast<uint64_t>(std::min(minBlock, maxBlock)));
-    PutBe(si + 2, 2, static_cast<uint64_t>(maxBlock));
-  }
-  PutBe(si + 4, 3, minFrame);
-  PutBe(si + 7, 3, maxFrame);
-  uint64_t packed = Be(si + 10, 8);
-  packed = (packed & ~((uint64_t{1} << 36) - 1)) | static_cast<uint64_t>(written);
-  PutBe(si + 10, 8, packed);
-  const QByteArray digest = md5.Result();
-  std::memcpy(si + 18, digest.constData(), 16);
+  DescribeJoined(streamInfo, bVariable, minBlock, maxBlock, minFrame, maxFrame, written, md5.Result());
   meta.replace(kJoinedStreamInfoAt, streamInfo.size(), streamInfo);
   meta.replace(seekTableAt, seekTable.size(), seekTable);
   if (!out.seek(0) || out.write(meta) != meta.size() || !out.flush()) return writeFailed();

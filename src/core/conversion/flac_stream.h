@@ -5,7 +5,9 @@
 #include <QByteArray>
 #include <QFile>
 #include <QList>
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <cstdint>
 
 namespace sonarvo::flacio {
@@ -214,6 +216,22 @@ inline QByteArray JoinedHead(const TFlacFile& first, const QByteArray& seekTable
   for (qsizetype i = 0; i < first.Blocks.size(); ++i)
     addBlock(static_cast<uint8_t>(first.Blocks[i][0]), first.Blocks[i].mid(1), i + 1 == first.Blocks.size());
   return meta;
+}
+
+// STREAMINFO made to describe a joined stream: block sizes (a variable-blocksize stream's
+// smallest and largest), frame sizes, total samples and the MD5 of all samples.
+inline void DescribeJoined(QByteArray& streamInfo, bool bVariable, int64_t minBlock, int64_t maxBlock,
+                           uint32_t minFrame, uint32_t maxFrame, int64_t samples, const QByteArray& md5) {
+  auto* si = reinterpret_cast<uint8_t*>(streamInfo.data());
+  if (bVariable) {
+    PutBe(si, 2, static_cast<uint64_t>(std::min(minBlock, maxBlock)));
+    PutBe(si + 2, 2, static_cast<uint64_t>(maxBlock));
+  }
+  PutBe(si + 4, 3, minFrame);
+  PutBe(si + 7, 3, maxFrame);
+  const uint64_t packed = Be(si + 10, 8);
+  PutBe(si + 10, 8, (packed & ~((uint64_t{1} << 36) - 1)) | static_cast<uint64_t>(samples));
+  std::memcpy(si + 18, md5.constData(), 16);
 }
 
 // CRC-16 is linear: the CRC of H followed by B is the CRC of B (from 0) plus H's CRC carried

@@ -878,19 +878,9 @@ bool JoinFlacSegments(const QList<TJoinPart>& parts, const QString& output, QStr
       std::memset(sp, 0, kSeekPointBytes);
       PutBe(sp, 8, UINT64_MAX);
     }
-    auto* s = reinterpret_cast<uint8_t*>(streamInfo.data());
-    if (bVariable) {
-      PutBe(s, 2, static_cast<uint64_t>(std::min(minBlock, maxBlock)));
-      PutBe(s + 2, 2, static_cast<uint64_t>(maxBlock));
-    }
-    PutBe(s + 4, 3, minFrame);
-    PutBe(s + 7, 3, maxFrame);
-    uint64_t packed = Be(s + 10, 8);
-    packed = (packed & ~((uint64_t{1} << 36) - 1)) | static_cast<uint64_t>(total);
-    PutBe(s + 10, 8, packed);
     const QByteArray digest = rawMd5 ? rawMd5() : md5.result();
     if (digest.size() == 16) {
-      std::memcpy(s + 18, digest.constData(), 16);
+      DescribeJoined(streamInfo, bVariable, minBlock, maxBlock, minFrame, maxFrame, total, digest);
       meta.replace(kJoinedStreamInfoAt, streamInfo.size(), streamInfo);
       meta.replace(seekTableAt, seekTable.size(), seekTable);
       ok = out.seek(0) && out.write(meta) == meta.size() && out.flush();
