@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "media/loudness.h"
@@ -33,15 +34,19 @@ void CheckResult(const sonarvo::TLoudness& l) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Low rates make a 400 ms gating block out of a few samples, so short inputs reach the gates.
-  static const int kRates[] = {16, 50, 100, 400, 8000, 44100, 48000, 0};
+  // A meter at a real rate allocates megabytes of history that the sanitizer's allocator maps
+  // and faults in afresh each time (two thirds of an execution's time): those rates come up
+  // less often, and the silent meter beside the signal's only for some inputs.
+  static const int kRates[] = {16, 50, 100, 400, 8000, 44100, 48000, 0, 16, 50, 100, 400, 1000, 2000, 8000, 0};
   static const QString kLayouts[] = {QString(), QStringLiteral("stereo"), QStringLiteral("5.1(side)"),
                                      QStringLiteral("mono"), QStringLiteral("7.1"), QStringLiteral(" Quad "),
                                      QStringLiteral("no such layout"), QStringLiteral("downmix")};
   if (size < 4) return 0;
   const int channels = data[0] % 9;  // 0: refused
-  const int rate = kRates[data[1] % 8];
+  const int rate = kRates[data[1] % 16];
   const QString& layout = kLayouts[data[2] % 8];
   const unsigned what = data[3] % 16;
+  const bool withSilent = (data[3] & 16) != 0;
   const int repeats = 1 + (data[2] >> 3);  // the samples again, up to 32 times: longer signals
   data += 4;
   size -= 4;
@@ -49,15 +54,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!samples.empty()) std::memcpy(samples.data(), data, samples.size() * sizeof(float));
 
   sonarvo::TLoudnessMeter track(channels, rate, layout, what);
-  sonarvo::TLoudnessMeter silent(channels, rate, layout, what);
+  std::optional<sonarvo::TLoudnessMeter> silent;
+  if (withSilent) silent.emplace(channels, rate, layout, what);
   if (track.IsOk() && channels > 0) {
     const size_t frames = samples.size() / static_cast<size_t>(channels);
     for (int i = 0; i < repeats; ++i) track.AddFrames(samples.data(), frames);
-    std::vector<float> zeros(frames * static_cast<size_t>(channels), 0.0f);
-    silent.AddFrames(zeros.data(), frames);
+    if (silent) {
+      std::vector<float> zeros(frames * static_cast<size_t>(channels), 0.0f);
+      silent->AddFrames(zeros.data(), frames);
+    }
   }
   CheckResult(track.Result());
-  CheckResult(silent.Result());
-  CheckResult(sonarvo::AlbumLoudness({&track, &silent, nullptr}));
+  if (silent) CheckResult(silent->Result());
+  CheckResult(sonarvo::AlbumLoudness({&track, silent ? &*silent : nullptr, nullptr}));
   return 0;
 }
