@@ -175,9 +175,11 @@ class SplitRun : public ConversionRun {
     const QString path = tmp.path() + "/src/" + name;
     QDir().mkpath(tmp.path() + "/src");
     if (QFile::exists(path)) return path;
+    // "long...": 75 s, for ranges that start past the 40 s a start is decoded from.
+    const QString d = name.startsWith("long") ? "75" : "30";
     Tool(QStringList{"-v", "error", "-y", "-filter_complex",
-                     "aevalsrc=exprs='0.4*sin(2*PI*(50*t+300*t*t))|0.4*sin(2*PI*440*t)':s=44100:d=30[a];"
-                     "anoisesrc=d=30:r=44100:a=0.05[n];[n]pan=stereo|c0=c0|c1=c0[n2];"
+                     "aevalsrc=exprs='0.4*sin(2*PI*(50*t+300*t*t))|0.4*sin(2*PI*440*t)':s=44100:d=" + d + "[a];"
+                     "anoisesrc=d=" + d + ":r=44100:a=0.05[n];[n]pan=stereo|c0=c0|c1=c0[n2];"
                      "[a][n2]amix=inputs=2:normalize=0,volume=enable='between(t," +
                          QString(name.startsWith("gap") ? "10.5,16.5" : "12.5,14.5") + ")':volume=0"} +
          codec + QStringList{path});
@@ -243,6 +245,7 @@ TEST_F(SplitRun, SegmentsJoinToTheSamplesOfOneProcess) {
     int endSec;  // a range ending there; 0: the whole file
     int bits;    // FLAC's depth
     bool bJoined = true;  // else it runs as one process after all
+    int startMs = 0;      // a range starting there
   } cases[] = {
       {"tone.wav", {"-c:a", "pcm_s16le"}, ofFLAC, 2, 0, 16},
       {"tone.wav", {"-c:a", "pcm_s16le"}, ofWAV, 3, 0, 16},
@@ -257,14 +260,28 @@ TEST_F(SplitRun, SegmentsJoinToTheSamplesOfOneProcess) {
       // Silence over all the samples that the segments share: no place to match, one process.
       {"gap.wma", {"-c:a", "wmav2", "-b:a", "128k"}, ofFLAC, 2, 0, 16, false},
       {"deep.flac", {"-c:a", "flac", "-sample_fmt", "s32"}, ofFLAC, 2, 0, 24},
+      // Ranges that start later (a "Start" time, a chapter row): sought exactly from a WAV (a
+      // start between two samples), decoded as one process decodes it from a WMA, past 40 s
+      // sought in the input first.
+      {"tone.wav", {"-c:a", "pcm_s16le"}, ofFLAC, 2, 0, 16, true, 3123},
+      {"tone.wav", {"-c:a", "pcm_s16le"}, ofWAV, 2, 25, 16, true, 2500},
+      {"tone.wma", {"-c:a", "wmav2", "-b:a", "128k"}, ofFLAC, 3, 0, 16, true, 4321},
+      {"long.wma", {"-c:a", "wmav2", "-b:a", "128k"}, ofFLAC, 2, 0, 16, true, 45500},
   };
   int n = 0;
   for (const auto& c : cases) {
-    SCOPED_TRACE(QStringLiteral("%1 -> %2, %3 processes, end %4").arg(c.source).arg(c.format).arg(c.processes).arg(c.endSec).toStdString());
+    SCOPED_TRACE(QStringLiteral("%1 -> %2, %3 processes, start %4 ms, end %5")
+                     .arg(c.source)
+                     .arg(c.format)
+                     .arg(c.processes)
+                     .arg(c.startMs)
+                     .arg(c.endSec)
+                     .toStdString());
     list.ClearFileList();
     Add(Source(c.source, c.codec));
     SetDefaultParams(controls, nullptr);
     SelectOutputFormat(controls, c.format);
+    controls.TimeStart = TTimeOffsetControls{c.startMs > 0, 0, 0, c.startMs / 1000, c.startMs % 1000};
     controls.TimeEnd = TTimeOffsetControls{c.endSec > 0, 0, 0, c.endSec, 0};
     processes = c.processes;
     ++n;
@@ -318,6 +335,7 @@ TEST_F(SplitRun, Mp3SegmentsJoinOnTheFrameGrid) {
     int endSec;
     QList<int64_t> cuts;  // samples
     int channels = 2;
+    int startMs = 0;  // a range starting there
   } cases[] = {
       // Cuts through the chirp, the tone and the noise (6.7 s) and in the silence (13.4 s).
       {"tone.wav", {"-c:a", "pcm_s16le"}, 0, "192", 3, 0, {294912, 589824}},
@@ -327,6 +345,8 @@ TEST_F(SplitRun, Mp3SegmentsJoinOnTheFrameGrid) {
       {"tone.wav", {"-c:a", "pcm_s16le"}, 2, "", 3, 0, {294912, 589824}},
       {"tone.wav", {"-c:a", "pcm_s16le"}, 2, "", 3, 25, {294912, 589824}},
       {"tone.wav", {"-c:a", "pcm_s16le"}, 0, "128", 3, 0, {294912, 589824}, 1},
+      // A range that starts past 40 s: every segment decodes it as one process does.
+      {"long.wma", {"-c:a", "wmav2", "-b:a", "128k"}, 0, "192", 2, 0, {589824}, 2, 45500},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -346,6 +366,7 @@ TEST_F(SplitRun, Mp3SegmentsJoinOnTheFrameGrid) {
     if (c.mode < 2) controls.cbAudioBitrate.Select(controls.cbAudioBitrate.IndexOf(c.bitrate));
     else controls.cbPresets.Select(3);  // -V 2
     controls.cbAudioChannels.Select(c.channels == 1 ? 1 : 0);
+    controls.TimeStart = TTimeOffsetControls{c.startMs > 0, 0, 0, c.startMs / 1000, c.startMs % 1000};
     controls.TimeEnd = TTimeOffsetControls{c.endSec > 0, 0, 0, c.endSec, 0};
     processes = c.processes;
     ++n;
@@ -367,8 +388,16 @@ TEST_F(SplitRun, Mp3SegmentsJoinOnTheFrameGrid) {
 
     // Against the source's samples: no window near a cut more than 3 dB worse than one
     // process's there, the whole not more than 0.5 dB worse.
-    QByteArray source = Tool({"-v", "error", "-i", src, "-ac", QString::number(c.channels), "-f", "s32le", "-c:a",
-                              "pcm_s32le", "-"});
+    // A range's start is read as the one process reads it: sought in the input to 40 s before it.
+    QStringList seek;
+    if (c.startMs > 40000)
+      seek = {"-ss", QString::number((c.startMs - 40000) / 1000.0, 'f', 3), "-i", src, "-ss", "40"};
+    else if (c.startMs > 0)
+      seek = {"-i", src, "-ss", QString::number(c.startMs / 1000.0, 'f', 3)};
+    else
+      seek = {"-i", src};
+    QByteArray source = Tool(QStringList{"-v", "error"} + seek +
+                             QStringList{"-ac", QString::number(c.channels), "-f", "s32le", "-c:a", "pcm_s32le", "-"});
     if (c.endSec > 0) source.truncate(int64_t{c.endSec} * kRate * frame);
     const TSnr sa = SnrOf(a, source, c.channels), sb = SnrOf(b, source, c.channels);
     ASSERT_EQ(sa.Windows.size(), sb.Windows.size());

@@ -69,7 +69,7 @@ TSplitPlan PlanSplit(const TSplitInputs& in) {
     default:
       return none;
   }
-  if (ep.ParamsAudio == PARAMS_ERROR || ep.StartOffsetMs > 0 || info.NumberOfAudioStreams == 0) return none;
+  if (ep.ParamsAudio == PARAMS_ERROR || info.NumberOfAudioStreams == 0) return none;
   const int track = std::clamp(in.Controls->cbAudioTrackNo.ItemIndex, 1, static_cast<int>(info.NumberOfAudioStreams));
   if (track > MAX_AUDIO_STREAMS) return none;
   const TAudioStreamInfo& a = info.AudioStreams[static_cast<size_t>(track - 1)];
@@ -83,7 +83,8 @@ TSplitPlan PlanSplit(const TSplitInputs& in) {
   if (info.Duration <= 0) return none;
   if (a.DurationMs > 0 && std::abs(a.DurationMs - info.Duration) > 1000 + info.Duration / 100) return none;
 
-  // ArgsOnePass: -y [input options] -i INPUT [output options] OUTPUT.
+  // ArgsOnePass: -y [-ss QUICK] -i INPUT [-ss SLOW] [output options] OUTPUT; a start offset is
+  // sought in the input to QUICK and decoded on for SLOW more.
   const QStringList& all = ep.ArgsOnePass;
   qsizetype inputAt = -1;
   for (qsizetype i = 0; i + 1 < all.size(); ++i)
@@ -91,8 +92,15 @@ TSplitPlan PlanSplit(const TSplitInputs& in) {
       inputAt = i;
       break;
     }
-  if (inputAt != 1 || all.size() < inputAt + 3) return none;
+  const bool bStart = ep.StartOffsetMs > 0;
+  const bool bQuickSeek = bStart && ep.StartOffsetQuickMs > 0;
+  if (inputAt != (bQuickSeek ? 3 : 1) || all.size() < inputAt + 3) return none;
+  const QStringList quickSeek = all.mid(1, inputAt - 1);
   QStringList outOpts = all.mid(inputAt + 2, all.size() - inputAt - 3);
+  if (bStart) {
+    if (outOpts.size() < 2 || outOpts[0] != QLatin1String("-ss") || ep.StartOffsetSlowMs <= 0) return none;
+    outOpts.remove(0, 2);
+  }
   bool bRangeEnd = false;
   QString filters;
   for (qsizetype i = 0; i < outOpts.size();) {
@@ -112,15 +120,19 @@ TSplitPlan PlanSplit(const TSplitInputs& in) {
     ++i;
   }
   if (bRangeEnd && ep.DurationMs < 0) return none;
-  const double rangeMs = bRangeEnd ? std::min<double>(ep.DurationMs, info.Duration) : info.Duration;
+  const double startMs = bStart ? ep.StartOffsetMs : 0;
+  const double leftMs = info.Duration - startMs;
+  const double rangeMs = bRangeEnd ? std::min<double>(ep.DurationMs, leftMs) : leftMs;
   if (rangeMs <= in.MinRangeMs) return none;
 
   TSplitPlan plan;
   plan.Kind = kind;
   plan.SampleRate = rate;
-  plan.bRangeEnd = bRangeEnd && ep.DurationMs < info.Duration;
-  // FFmpeg ends "-t" at the sample nearest to the time.
-  plan.PlannedSamples = plan.bRangeEnd ? RoundedSamples(ep.DurationMs, rate) : RoundedSamples(info.Duration, rate);
+  plan.bRangeEnd = bRangeEnd && ep.DurationMs < leftMs;
+  // FFmpeg starts "-ss" and ends "-t" at the samples nearest to the times.
+  const int64_t rangeStart = RoundedSamples(startMs, rate);
+  plan.PlannedSamples =
+      plan.bRangeEnd ? RoundedSamples(ep.DurationMs, rate) : RoundedSamples(info.Duration, rate) - rangeStart;
   plan.bRawCopy = kind == skFLAC;
   // A RIFF file holds 4 GiB: FFmpeg alone writes a larger one as best it can, a join cannot.
   const int channels = ep.AudioChannels > 0 ? ep.AudioChannels : std::max<int>(a.Channels, 2);
@@ -155,6 +167,13 @@ TSplitPlan PlanSplit(const TSplitInputs& in) {
   }
   if (cuts.size() < 2) return none;
 
+  // A segment that is not sought decodes the range as the one process does: the input sought to
+  // QUICK, then SLOW dropped by the same time-based trim that "-ss" after the input makes (it
+  // comes before the job's filters here, which change no sample's place), so that the counts
+  // below start at the range's first sample.
+  const QString rangeTrim = bStart ? QStringLiteral("atrim=start=%1,asetpts=PTS-STARTPTS,")
+                                         .arg(QString::number(ep.StartOffsetSlowMs / 1000.0, 'f', 3))
+                                   : QString();
   const int rawBits = ep.Adjusted.OutputBits > 16 ? 24 : 16;
   for (qsizetype k = 0; k < cuts.size(); ++k) {
     TSplitSegment s;
@@ -167,27 +186,41 @@ TSplitPlan PlanSplit(const TSplitInputs& in) {
       if (k > 0) s.EncodeStart -= MP3_PREROLL_FRAMES * MP3_FRAME_SAMPLES;
       if (k + 1 < cuts.size()) s.EncodeEnd += MP3_POSTROLL_FRAMES * MP3_FRAME_SAMPLES;
     }
-    // Whole seconds sit on exact samples, whatever the rate.
-    int64_t seekSec = bExactSeek && s.EncodeStart > 0 ? std::max<int64_t>(s.EncodeStart / rate - 1, 0) : 0;
+    // The file's sample where the segment's decode starts (whole seconds sit on exact samples,
+    // whatever the rate), and that place counted in the range (negative: before the range).
+    int64_t seekSec = 0;
+    bool bSought = false;
+    if (bExactSeek) {
+      const int64_t at = rangeStart + s.EncodeStart;
+      seekSec = at > 0 ? std::max<int64_t>(at / rate - 1, 0) : 0;
+      bSought = true;
+    }
     if (plan.bMatchSeams) {
       if (k > 0) {
-        seekSec = std::max<int64_t>((s.StartSample - SPLIT_SEEK_LEAD) / rate, 0);
-        s.EncodeStart = seekSec * rate;
+        seekSec = std::max<int64_t>((rangeStart + s.StartSample - SPLIT_SEEK_LEAD) / rate, 0);
+        s.EncodeStart = seekSec * rate - rangeStart;
+        bSought = true;
       }
       if (k + 1 < cuts.size()) s.EncodeEnd += SPLIT_OVERLAP;
     }
-    const int64_t origin = seekSec * rate;
+    const int64_t origin = bSought ? seekSec * rate - rangeStart : 0;
     QStringList trims;
     // A matched segment takes everything from where its seek lands: its start is found later.
-    if (s.EncodeStart > 0 && !plan.bMatchSeams) trims << QStringLiteral("start_sample=%1").arg(s.EncodeStart - origin);
+    const bool bMatched = plan.bMatchSeams && k > 0;
+    if (s.EncodeStart > origin && !bMatched) trims << QStringLiteral("start_sample=%1").arg(s.EncodeStart - origin);
     if (s.EncodeEnd >= 0) trims << QStringLiteral("end_sample=%1").arg(s.EncodeEnd - origin);
-    QString chain = trims.isEmpty() ? QStringLiteral("asetpts=PTS-STARTPTS")
-                                    : QStringLiteral("atrim=") + trims.join(QLatin1Char(':')) +
-                                          QStringLiteral(",asetpts=PTS-STARTPTS");
+    QString chain = bSought ? QString() : rangeTrim;
+    chain += trims.isEmpty() ? QStringLiteral("asetpts=PTS-STARTPTS")
+                             : QStringLiteral("atrim=") + trims.join(QLatin1Char(':')) +
+                                   QStringLiteral(",asetpts=PTS-STARTPTS");
     if (!filters.isEmpty()) chain += QLatin1Char(',') + filters;
 
     QStringList args{QStringLiteral("-y")};
-    if (seekSec > 0) args << QStringLiteral("-ss") << QString::number(seekSec);
+    if (bSought) {
+      if (seekSec > 0) args << QStringLiteral("-ss") << QString::number(seekSec);
+    } else {
+      args << quickSeek;
+    }
     args << QStringLiteral("-i") << ep.fIn << outOpts << QStringLiteral("-af") << chain << SPLIT_OUT_MARK;
     if (plan.bRawCopy) {
       for (qsizetype i = 0; i < outOpts.size(); ++i) {

@@ -87,7 +87,8 @@ struct TSplitInputs {
 
 // The plan for one job: Kind skNone (one process) unless the format can be joined exactly,
 // the range is longer than MinRangeMs, its duration is known, more than one process is
-// allowed, the source is not resampled and nothing but the range's end is cut off it.
+// allowed and the source is not resampled. A range that starts later (a "Start" time, a chapter
+// row) is decoded from its start as the one process decodes it, or sought exactly.
 TSplitPlan PlanSplit(const TSplitInputs& in);
 
 // The argument vector of segment k with its placeholders filled.

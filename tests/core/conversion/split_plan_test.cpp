@@ -66,7 +66,8 @@ TEST(SplitPlan, WhenAJobIsSplit) {
       {.name = "ten minutes exactly", .durationMs = 10 * kMinute},
       {.name = "range end makes it short", .endSec = 9 * 60},
       {.name = "range end", .endSec = 20 * 60, .segments = 2},
-      {.name = "range start", .startSec = 60},
+      {.name = "range start", .startSec = 60, .segments = 2},
+      {.name = "range start leaves it short", .startSec = 21 * 60},
       {.name = "unknown duration", .durationMs = 0},
       {.name = "stream and container disagree", .streamDurationMs = 20 * 60000},
       {.name = "stream and container agree", .streamDurationMs = 30 * 60000 - 500, .segments = 2},
@@ -212,6 +213,72 @@ TEST(SplitPlan, SourceThatSeeksInexactly) {
       EXPECT_TRUE(first.contains(
           QStringLiteral("atrim=end_sample=%1,asetpts=PTS-STARTPTS").arg(plan.Segments[1].StartSample + SPLIT_OVERLAP)));
       EXPECT_FALSE(first.contains("-ss"));
+    }
+  }
+}
+
+// A range that starts later: a source that seeks exactly is sought for every segment from the
+// range's first sample; any other decodes the range as the one process does (sought in the input
+// to 40 s before it, the rest dropped by time), and only its later matched segments are sought.
+TEST(SplitPlan, RangeThatStartsLater) {
+  const struct {
+    const char* name;
+    TOutputFormatId format;
+    const char* input;
+    const char* codec;
+    int startSec, endSec;
+    const char* head;       // segment 0's arguments up to its input
+    const char* rangeTrim;  // what begins the chains that are not sought, or ""
+  } cases[] = {
+      {"flac from wav", ofFLAC, "/in/long.wav", "pcm_s16le", 100, 0, "-y -ss 99 -i /in/long.wav", ""},
+      {"wav from wav, a chapter", ofWAV, "/in/long.wav", "pcm_s16le", 100, 25 * 60, "-y -ss 99 -i /in/long.wav", ""},
+      {"flac from wma", ofFLAC, "/in/long.wma", "wmav2", 100, 0, "-y -ss 60.000 -i /in/long.wma",
+       "atrim=start=40.000,asetpts=PTS-STARTPTS,"},
+      {"flac from wma, start under the margin", ofFLAC, "/in/long.wma", "wmav2", 20, 0, "-y -i /in/long.wma",
+       "atrim=start=20.000,asetpts=PTS-STARTPTS,"},
+      {"mp3 from wma", ofMP3, "/in/long.wma", "wmav2", 100, 0, "-y -ss 60.000 -i /in/long.wma",
+       "atrim=start=40.000,asetpts=PTS-STARTPTS,"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TEncodingParams ep;
+    const TSplitPlan plan = Plan({.name = "", .format = c.format, .input = QString::fromLatin1(c.input),
+                                  .codec = QString::fromLatin1(c.codec), .startSec = c.startSec, .endSec = c.endSec},
+                                 ep);
+    ASSERT_EQ(plan.Segments.size(), 2);
+    const int64_t rangeStart = c.startSec * int64_t{44100};
+    EXPECT_EQ(plan.PlannedSamples, (c.endSec > 0 ? c.endSec * int64_t{44100} : 30 * 60 * int64_t{44100}) - rangeStart);
+    const QStringList first = SegmentArgs(plan, 0, "/o", "/r");
+    const QString firstLine = first.join(' ');
+    EXPECT_TRUE(firstLine.startsWith(QString::fromLatin1(c.head) + ' ')) << firstLine.toStdString();
+    // The time "-ss" after the input is the one process's; here it is the range trim.
+    EXPECT_EQ(first.count("-ss"), QString::fromLatin1(c.head).count("-ss")) << firstLine.toStdString();
+    const bool bExact = QString::fromLatin1(c.codec).startsWith("pcm_");
+    const QString chain0 = first[first.indexOf("-af") + 1];
+    if (bExact) {
+      EXPECT_TRUE(chain0.startsWith(QStringLiteral("atrim=start_sample=%1:").arg(rangeStart - 99 * 44100)))
+          << chain0.toStdString();
+    } else {
+      EXPECT_TRUE(chain0.startsWith(QString::fromLatin1(c.rangeTrim) + "atrim=end_sample=")) << chain0.toStdString();
+    }
+    const TSplitSegment& s = plan.Segments[1];
+    const QStringList second = SegmentArgs(plan, 1, "/o", "/r");
+    const QString chain1 = second[second.indexOf("-af") + 1];
+    if (plan.bMatchSeams) {
+      const int64_t seek = (rangeStart + s.StartSample - SPLIT_SEEK_LEAD) / 44100;
+      EXPECT_EQ(second.mid(0, 3), (QStringList{"-y", "-ss", QString::number(seek)}));
+      EXPECT_EQ(s.EncodeStart, seek * 44100 - rangeStart);
+      EXPECT_EQ(chain1, QStringLiteral("asetpts=PTS-STARTPTS"));
+    } else if (bExact) {
+      const int64_t seek = (rangeStart + s.EncodeStart) / 44100 - 1;
+      EXPECT_EQ(second.mid(0, 3), (QStringList{"-y", "-ss", QString::number(seek)}));
+      EXPECT_TRUE(chain1.startsWith(QStringLiteral("atrim=start_sample=%1").arg(rangeStart + s.EncodeStart - seek * 44100)))
+          << chain1.toStdString();
+    } else {
+      EXPECT_EQ(second.mid(0, 3), first.mid(0, 3));
+      EXPECT_TRUE(chain1.startsWith(QString::fromLatin1(c.rangeTrim) +
+                                    QStringLiteral("atrim=start_sample=%1,").arg(s.EncodeStart)))
+          << chain1.toStdString();
     }
   }
 }
