@@ -106,7 +106,8 @@ bool SyncFile(const QString& path, QString* errorText) {
 }
 
 TCommitResult CommitOutput(const QString& tempPath, const QString& finalPath, TOverwriteParams rule,
-                           const TProtectedFiles* protectedFiles, const QString& numberingBase) {
+                           const TProtectedFiles* protectedFiles, const QString& numberingBase,
+                           const std::function<void(const QString&)>& beforeRenamedMove) {
   TCommitResult r;
   r.Path = finalPath;
   const QByteArray temp = QFile::encodeName(tempPath);
@@ -147,6 +148,7 @@ TCommitResult CommitOutput(const QString& tempPath, const QString& finalPath, TO
       r.Path = finalPath;
       break;
     }
+    if (beforeRenamedMove) beforeRenamedMove(r.Path);
     err = MoveNoReplace(temp, QFile::encodeName(r.Path));
   }
   if (err != 0) return fail(err);

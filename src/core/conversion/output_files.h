@@ -5,6 +5,7 @@
 // absent, whatever happens to FFmpeg or to this program meanwhile.
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <utility>
 
 #include "config/app_params.h"
@@ -57,8 +58,10 @@ struct TCommitResult {
 // moment: an existing file is never replaced unless the rule is Overwrite and the file is not
 // protected (a protected one counts as Rename). Rename numbers numberingBase (the name before
 // the naming numbered it; finalPath when empty). The temporary file is gone afterwards,
-// whatever the outcome.
+// whatever the outcome. beforeRenamedMove is told each numbered name just before the move to it
+// is tried.
 TCommitResult CommitOutput(const QString& tempPath, const QString& finalPath, TOverwriteParams rule,
-                           const TProtectedFiles* protectedFiles, const QString& numberingBase = QString());
+                           const TProtectedFiles* protectedFiles, const QString& numberingBase = QString(),
+                           const std::function<void(const QString&)>& beforeRenamedMove = {});
 
 }  // namespace sonarvo

@@ -180,9 +180,10 @@ TConversionRun::TJobResult TConversionRun::FinishJob(TRunJob& job, QStringList& 
     }
     if (reason.isEmpty()) {
       bCommitTried = true;
-      FView.JobOutputMoving(job.Row);
+      FView.JobOutputMoving(job.Row, QString(), QString());
       const TCommitResult c =
-          CommitOutput(temp, job.Output, IfExistsRule(&FOutput, FApp.RunParams), &FProtected, job.PlannedName);
+          CommitOutput(temp, job.Output, IfExistsRule(&FOutput, FApp.RunParams), &FProtected, job.PlannedName,
+                       [&](const QString& numbered) { FView.JobOutputMoving(job.Row, numbered, Texts.OKRenamed); });
       r.Output = c.Path;
       if (c.Outcome != coSkipped && c.Outcome != coFailed) Loudness.Committed(job.Row, c.Path);
       switch (c.Outcome) {

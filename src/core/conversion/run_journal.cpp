@@ -130,7 +130,16 @@ void ApplyEvent(const QByteArray& line, TRunJournal& journal) {
   }
   if (bMoving) {
     TJournalFileId id;
-    if (f.size() == 2 && r.State == jrsRunning && !r.FinalFile.isEmpty() && ParseFileId(f[1], id)) r.Moving = id;
+    if ((f.size() != 2 && f.size() != 4) || r.State != jrsRunning || r.FinalFile.isEmpty() || !ParseFileId(f[1], id))
+      return;
+    if (f.size() == 4) {
+      // The move goes to another name than the one reserved (the if-exists rule numbered it).
+      const QString target = Decode(f[2]);
+      if (!IsJournalPath(target)) return;
+      r.FinalFile = target;
+      r.DoneStatus = Decode(f[3]);
+    }
+    r.Moving = id;
     return;
   }
   int statusInt = 0;
@@ -180,8 +189,10 @@ QByteArray RunJournalRunningLine(int row, const QString& partFile, const QString
   return kRunningKey + QByteArray::number(row) + '\t' + RunningJobText(r) + '\n';
 }
 
-QByteArray RunJournalMovingLine(int row, const TJournalFileId& id) {
-  return kMovingKey + QByteArray::number(row) + '\t' + FileIdText(id) + '\n';
+QByteArray RunJournalMovingLine(int row, const TJournalFileId& id, const QString& target, const QString& status) {
+  QByteArray line = kMovingKey + QByteArray::number(row) + '\t' + FileIdText(id);
+  if (!target.isEmpty()) line += '\t' + Encode(target) + '\t' + Encode(status);
+  return line + '\n';
 }
 
 QByteArray RunJournalFinishedLine(int row, TJournalRowState state, int statusInt, const QString& status) {
@@ -362,13 +373,17 @@ bool TRunJournalWriter::SetRunning(int row, const QString& partFile, const QStri
   return Append(RunJournalRunningLine(row, r.PartFile, r.FinalFile, r.DoneStatus));
 }
 
-bool TRunJournalWriter::SetMoving(int row) {
+bool TRunJournalWriter::SetMoving(int row, const QString& target, const QString& status) {
   if (row < 0 || row >= FState.Rows.size()) return false;
   TJournalRow& r = FState.Rows[row];
   TJournalFileId id;
   if (r.State != jrsRunning || r.FinalFile.isEmpty() || !LookAt(r.PartFile, id) || id.Inode == 0) return false;
   r.Moving = id;
-  return Append(RunJournalMovingLine(row, id));
+  if (!target.isEmpty()) {
+    r.FinalFile = target;
+    r.DoneStatus = status;
+  }
+  return Append(RunJournalMovingLine(row, id, target, status));
 }
 
 bool TRunJournalWriter::SetFinished(int row, TJournalRowState state, int statusInt, const QString& status) {

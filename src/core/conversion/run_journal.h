@@ -12,7 +12,7 @@
 //   Version=3
 //   Row=1<TAB>waiting<TAB>0<TAB>0<TAB><status><TAB><base folder><TAB><path>[<TAB><running job>]
 //   Running=<row><TAB><running job>
-//   Moving=<row><TAB><file id>
+//   Moving=<row><TAB><file id>[<TAB><final output><TAB><status when moved>]
 //   Finished=<row><TAB>done<TAB><status number><TAB><status>
 //
 // with <running job> = <temporary output>[<TAB><final output><TAB><status when moved>[<TAB><file id>]]
@@ -30,7 +30,9 @@
 // identity is written down (Moving); a move keeps the inode, size and modification time, so the
 // final name holding that very file tells such a job from one that failed (its temporary file
 // removed) beside an output that was there before, and the size and time from a file that took
-// over a freed inode number since.
+// over a freed inode number since. When the if-exists rule gives the output another name at the
+// move (the next free number), a Moving line with that name and status is written before each
+// try, and the last one counts.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -86,8 +88,10 @@ QByteArray RunJournalText(const TRunJournal& journal);
 // The appended lines for a job's start and end.
 QByteArray RunJournalRunningLine(int row, const QString& partFile, const QString& finalFile = QString(),
                                  const QString& doneStatus = QString());
-// The line written just before a complete temporary output is moved to its final name.
-QByteArray RunJournalMovingLine(int row, const TJournalFileId& id);
+// The line written just before a complete temporary output is moved to its final name (target:
+// a name other than the reserved one, and the status the row then shows).
+QByteArray RunJournalMovingLine(int row, const TJournalFileId& id, const QString& target = QString(),
+                                const QString& status = QString());
 QByteArray RunJournalFinishedLine(int row, TJournalRowState state, int statusInt, const QString& status);
 // False when the bytes carry no journal header (or are too large); rows and lines that cannot
 // be read are left out, the rest is kept.
@@ -136,8 +140,9 @@ class TRunJournalWriter {
                   const QString& doneStatus = QString());
   // The running row's temporary output is complete and about to be moved: its identity is
   // written down (see RecogniseMovedOutputs). False when the row names no final output, the
-  // file is not there or the journal could not be written.
-  bool SetMoving(int row);
+  // file is not there or the journal could not be written. target: the move goes to this name
+  // instead of the reserved one, and the row then shows status.
+  bool SetMoving(int row, const QString& target = QString(), const QString& status = QString());
   bool SetFinished(int row, TJournalRowState state, int statusInt, const QString& status);
   void Finish();
 

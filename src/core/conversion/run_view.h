@@ -95,7 +95,7 @@ class IRunView {
   virtual void JobOutputReserved(int /*row*/, const QString& /*tempPath*/, const QString& /*finalPath*/,
                                  const QString& /*doneStatus*/) {}
   // That temporary output is complete and is moved to its final name next.
-  virtual void JobOutputMoving(int /*row*/) {}
+  virtual void JobOutputMoving(int /*row*/, const QString& /*target*/, const QString& /*status*/) {}
 
   // Several jobs at once. SetParallelJobs comes at the start of every run that converts: 1 is
   // the described one-job-after-another run; with more, the progress lines above show the whole

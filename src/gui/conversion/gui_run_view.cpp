@@ -98,8 +98,8 @@ void TGuiRunView::JobOutputReserved(int row, const QString& tempPath, const QStr
   if (FTargets.JobOutputReserved) FTargets.JobOutputReserved(row, tempPath, finalPath, doneStatus);
 }
 
-void TGuiRunView::JobOutputMoving(int row) {
-  if (FTargets.JobOutputMoving) FTargets.JobOutputMoving(row);
+void TGuiRunView::JobOutputMoving(int row, const QString& target, const QString& status) {
+  if (FTargets.JobOutputMoving) FTargets.JobOutputMoving(row, target, status);
 }
 
 void TGuiRunView::JobFinished(const TJobReport& report) {

@@ -31,7 +31,7 @@ class TGuiRunView : public IRunView {
     std::function<void(const TJobReport&)> JobFinished;
     std::function<void(int row, const QString& tempPath, const QString& finalPath, const QString& doneStatus)>
         JobOutputReserved;
-    std::function<void(int row)> JobOutputMoving;
+    std::function<void(int row, const QString& target, const QString& status)> JobOutputMoving;
   };
   explicit TGuiRunView(TTargets targets) : FTargets(std::move(targets)) {}
   void SetSecondaryWindows(TFormProgress* progress, TFormErrors* errors);
@@ -57,7 +57,7 @@ class TGuiRunView : public IRunView {
   void JobFinished(const TJobReport& report) override;
   void JobOutputReserved(int row, const QString& tempPath, const QString& finalPath,
                          const QString& doneStatus) override;
-  void JobOutputMoving(int row) override;
+  void JobOutputMoving(int row, const QString& target, const QString& status) override;
   void SetApplicationTitle(const QString& title) override;
   void DisableAll() override;
   void EnableAll() override;

@@ -34,8 +34,8 @@ void TRunJournalKeeper::JobOutputReserved(int row, const QString& tempPath, cons
   if (IsRunning()) FWriter.SetRunning(row, tempPath, finalPath, doneStatus);
 }
 
-void TRunJournalKeeper::JobOutputMoving(int row) {
-  if (IsRunning()) FWriter.SetMoving(row);
+void TRunJournalKeeper::JobOutputMoving(int row, const QString& target, const QString& status) {
+  if (IsRunning()) FWriter.SetMoving(row, target, status);
 }
 
 void TRunJournalKeeper::JobFinished(const TJobReport& report) {

@@ -20,7 +20,7 @@ class TRunJournalKeeper : public QObject {
   // A run that converts begins: every row is written down as it stands.
   void RunStarted();
   void JobOutputReserved(int row, const QString& tempPath, const QString& finalPath, const QString& doneStatus);
-  void JobOutputMoving(int row);
+  void JobOutputMoving(int row, const QString& target, const QString& status);
   void JobFinished(const TJobReport& report);
   // The run has ended (by itself or by Abort): nothing is left to restore.
   void RunEnded();

@@ -99,7 +99,9 @@ void TFormMain::FormCreate(const TStartupOptions& options) {
   targets.JobOutputReserved = [this](int row, const QString& temp, const QString& final, const QString& status) {
     FRunJournal->JobOutputReserved(row, temp, final, status);
   };
-  targets.JobOutputMoving = [this](int row) { FRunJournal->JobOutputMoving(row); };
+  targets.JobOutputMoving = [this](int row, const QString& target, const QString& status) {
+    FRunJournal->JobOutputMoving(row, target, status);
+  };
   FRunView = std::make_unique<TGuiRunView>(targets);
   FRun = std::make_unique<TConversionRun>(FFileList, FRunEncoder, FRunOutput, FRunMetadata, AppParams, *FRunView,
                                           FErrorLog);

@@ -95,9 +95,13 @@ TEST(OutputFiles, RenameCountsFromThePlannedNameAndFailuresCleanUp) {
   QString temp = ReserveTempOutput(base, nullptr);
   test::WriteFile(temp, "new");
   // ... and another writer took it meanwhile: the next number of a.mp3, not a_001_001.mp3.
-  TCommitResult r = CommitOutput(temp, tmp.path() + "/a_001.mp3", opRename, nullptr, base);
+  // Each numbered name is told before the move to it (the run journal writes it down).
+  QStringList told;
+  TCommitResult r = CommitOutput(temp, tmp.path() + "/a_001.mp3", opRename, nullptr, base,
+                                 [&](const QString& numbered) { told << numbered; });
   EXPECT_EQ(r.Outcome, coRenamed);
   EXPECT_EQ(r.Path, tmp.path() + "/a_002.mp3");
+  EXPECT_EQ(told, QStringList{r.Path});
 
   // A move that fails (the folder was removed) leaves neither file behind.
   QDir().mkpath(tmp.path() + "/gone");

@@ -223,6 +223,8 @@ TEST(RunJournal, AJobKilledAfterItsMoveComesBackConverted) {
     aReplaced,       // moved, then the final name replaced by another file
     aEmptyMoved,     // an empty file at the final name, the reserved one
     aNoIdentity,     // moved, but the journal has no identity for it (a journal of an older version)
+    aRenamed,        // moved to the next free number, an older file at the final name
+    aRenameFailed,   // the numbered move tried and failed, an older file at the final name
   };
   const struct {
     const char* name;
@@ -236,6 +238,8 @@ TEST(RunJournal, AJobKilledAfterItsMoveComesBackConverted) {
       {"final name replaced since", aReplaced, false},
       {"empty reserved file moved", aEmptyMoved, false},
       {"journal without identity", aNoIdentity, false},
+      {"moved to a numbered name", aRenamed, true},
+      {"numbered move failed", aRenameFailed, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -243,8 +247,10 @@ TEST(RunJournal, AJobKilledAfterItsMoveComesBackConverted) {
     const QString final = tmp.path() + "/song.mp3";
     QString errorText;
     const QString part = ReserveTempOutput(final, &errorText);
+    const QString numbered = tmp.path() + "/song_001.mp3";
     ASSERT_FALSE(part.isEmpty()) << errorText.toStdString();
-    if (c.after == aFailedBeside || c.after == aWritingBeside) {
+    const bool bRenamed = c.after == aRenamed || c.after == aRenameFailed;
+    if (c.after == aFailedBeside || c.after == aWritingBeside || bRenamed) {
       ASSERT_TRUE(test::WriteFile(final, "older"));
     }
     {
@@ -262,6 +268,9 @@ TEST(RunJournal, AJobKilledAfterItsMoveComesBackConverted) {
       if (c.after != aNoIdentity) {
         ASSERT_TRUE(w.SetMoving(1));
       }
+      if (bRenamed) {
+        ASSERT_TRUE(w.SetMoving(1, numbered, QStringLiteral("OK - Renamed")));
+      }
       // The program dies here: the writer is never finished.
     }
     const QByteArray encodedPart = QFile::encodeName(part);
@@ -276,7 +285,11 @@ TEST(RunJournal, AJobKilledAfterItsMoveComesBackConverted) {
         ASSERT_EQ(::link(encodedPart.constData(), encodedFinal.constData()), 0);
         break;
       case aFailedBeside:
+      case aRenameFailed:
         ASSERT_TRUE(QFile::remove(part));
+        break;
+      case aRenamed:
+        ASSERT_EQ(::rename(encodedPart.constData(), QFile::encodeName(numbered).constData()), 0);
         break;
       case aWritingBeside:
         break;
@@ -297,7 +310,9 @@ TEST(RunJournal, AJobKilledAfterItsMoveComesBackConverted) {
     const QList<TJournalRow> rows = RestoredRows(j);
     EXPECT_FALSE(rows[0].bChecked);
     EXPECT_EQ(rows[1].bChecked, !c.bDone);
-    EXPECT_EQ(rows[1].Status, c.bDone ? QStringLiteral("OK - Overwritten") : QStringLiteral("before"));
+    EXPECT_EQ(rows[1].Status, !c.bDone ? QStringLiteral("before")
+                              : bRenamed ? QStringLiteral("OK - Renamed")
+                                         : QStringLiteral("OK - Overwritten"));
     // A temporary name left is a stale output or the second name of a moved one: it goes.
     EXPECT_FALSE(QFileInfo::exists(part));
     // The final name is never touched, whoever's file it holds.
