@@ -16,7 +16,8 @@ namespace {
 constexpr int kRate = 44100;
 
 // What an MP3 file holds, read frame by frame: its Xing/Info frame's fields and what they
-// should be, and whether every frame's main data lies within the 511 bytes before its body.
+// should be, and whether every frame's main data lies within the bodies before it (MPEG-1, and
+// MPEG-2 and 2.5 at 8 to 24 kHz).
 struct TMp3Facts {
   QString Problem;  // empty when every frame's main data is there
   QByteArray Tag;   // "Xing" or "Info"
@@ -40,6 +41,7 @@ uint16_t LameCrc(const QByteArray& b, qsizetype from, qsizetype n, uint16_t c = 
 
 TMp3Facts ReadMp3Facts(const QString& path) {
   static const int kKbps[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
+  static const int kLsfKbps[16] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0};
   const QByteArray d = test::ReadFile(path);
   const auto u = [&d](qsizetype i) { return static_cast<uint8_t>(d[i]); };
   const auto be = [&u](qsizetype i, int n) {
@@ -53,14 +55,17 @@ TMp3Facts ReadMp3Facts(const QString& path) {
   const qsizetype xingAt = pos;
   int64_t bodies = 0, dataEnd = 0;
   for (bool bFirst = true; pos + 4 <= d.size(); bFirst = false) {
-    if (u(pos) != 0xFF || u(pos + 1) != 0xFB) {
+    if (u(pos) != 0xFF || (u(pos + 1) != 0xFB && u(pos + 1) != 0xF3 && u(pos + 1) != 0xE3)) {
       if (d.size() - pos != 128) f.Problem = QStringLiteral("no frame at %1").arg(pos);
       break;
     }
-    const int rate = (u(pos + 2) >> 2 & 3) == 0 ? 44100 : (u(pos + 2) >> 2 & 3) == 1 ? 48000 : 32000;
-    const int size = 144000 * kKbps[u(pos + 2) >> 4] / rate + (u(pos + 2) >> 1 & 1);
+    const bool bLsf = u(pos + 1) != 0xFB;
+    const int divisor = u(pos + 1) == 0xFB ? 1 : u(pos + 1) == 0xF3 ? 2 : 4;
+    const int rate = ((u(pos + 2) >> 2 & 3) == 0 ? 44100 : (u(pos + 2) >> 2 & 3) == 1 ? 48000 : 32000) / divisor;
+    const int size = (bLsf ? 72000 * kLsfKbps[u(pos + 2) >> 4] : 144000 * kKbps[u(pos + 2) >> 4]) / rate +
+                     (u(pos + 2) >> 1 & 1);
     const bool bMono = (u(pos + 3) >> 6) == 3;
-    const int head = 4 + (bMono ? 17 : 32);
+    const int head = 4 + (bLsf ? (bMono ? 9 : 17) : (bMono ? 17 : 32));
     if (pos + size > d.size()) {
       f.Problem = "a frame cut short";
       break;
@@ -76,8 +81,10 @@ TMp3Facts ReadMp3Facts(const QString& path) {
       f.MusicLength = be(t + 148, 4);
       f.MusicCrc = static_cast<uint16_t>(be(t + 152, 2));
       f.TagCrc = static_cast<uint16_t>(be(t + 154, 2));
-      // Over the frame's first 190 bytes, with the tag CRC's own field (inside them when mono) as 0.
-      QByteArray head = d.mid(pos, 190);
+      // Over the frame's first 190 bytes (zeros past a shorter frame), with the tag CRC's own
+      // field (inside them when mono or at the lower rates) as 0.
+      QByteArray head = d.mid(pos, std::min(size, 190));
+      head.resize(190, '\0');
       if (t + 156 - pos <= 190) head.replace(t + 154 - pos, 2, QByteArray(2, '\0'));
       f.XingCrc = LameCrc(head, 0, head.size());
     } else {
@@ -87,9 +94,10 @@ TMp3Facts ReadMp3Facts(const QString& path) {
         for (int k = 0; k < n; ++k, ++at) v = v << 1 | (u(pos + 4 + at / 8) >> (7 - at % 8) & 1);
         return v;
       };
-      const int mdb = bits(0, 9), channels = bMono ? 1 : 2;
-      int at = 9 + (bMono ? 5 : 3) + 4 * channels, len = 0;
-      for (int g = 0; g < 2 * channels; ++g, at += 59) len += bits(at, 12);
+      const int channels = bMono ? 1 : 2;
+      const int mdb = bits(0, bLsf ? 8 : 9);
+      int at = bLsf ? 8 + channels : 9 + (bMono ? 5 : 3) + 4 * channels, len = 0;
+      for (int g = 0; g < (bLsf ? 1 : 2) * channels; ++g, at += bLsf ? 63 : 59) len += bits(at, 12);
       const int64_t start = bodies - mdb;
       if (f.Problem.isEmpty() && (start < dataEnd || start + (len + 7) / 8 > bodies + size - head))
         f.Problem = QStringLiteral("frame %1: main data from %2 (%3 bytes), the frame before's ends at %4, its body "
@@ -118,8 +126,8 @@ struct TSnr {
   double Overall = 0;
 };
 
-TSnr SnrOf(const QByteArray& decoded, const QByteArray& source, int channels) {
-  constexpr int kWindow = kRate / 20;
+TSnr SnrOf(const QByteArray& decoded, const QByteArray& source, int channels, int rate = kRate) {
+  const int kWindow = rate / 20;
   // A floor at -80 dB of full scale: silence decoded as silence scores as well in both outputs.
   const double floor = kWindow * channels * std::pow(2147483648.0 * 1e-4, 2);
   const auto* a = reinterpret_cast<const int32_t*>(decoded.constData());
@@ -209,16 +217,17 @@ class SplitRun : public ConversionRun {
   // the whole decode.
   // An MP3 decode after a seek matches the whole decode once the reservoir and the filter bank's
   // memory are filled again: skip more of it there.
-  static void ExpectSeekLands(const QString& file, const QByteArray& whole, int channels, int skip = 1000) {
+  static void ExpectSeekLands(const QString& file, const QByteArray& whole, int channels, int skip = 1000,
+                              int rate = kRate) {
     const int frame = 4 * channels;
     const int64_t total = whole.size() / frame;
-    const double at = total * 0.9 / kRate;
-    const QByteArray part = Tool({"-v", "error", "-ss", QString::number(at, 'f', 3), "-i", file, "-t", "0.5", "-f",
-                                  "s32le", "-c:a", "pcm_s32le", "-"});
+    const double at = total * 0.9 / rate;
+    const QByteArray part = Tool({"-v", "error", "-ss", QString::number(at, 'f', 3), "-i", file, "-t",
+                                  QString::number((skip + 4000.0) / rate, 'f', 3), "-f", "s32le", "-c:a", "pcm_s32le", "-"});
     ASSERT_GT(part.size(), (skip + 3000) * frame);
     const qsizetype found = whole.indexOf(part.mid(skip * frame, 2000 * frame));
     ASSERT_GE(found, 0);
-    const double landed = (found / frame - skip) / static_cast<double>(kRate);
+    const double landed = (found / frame - skip) / static_cast<double>(rate);
     EXPECT_NEAR(landed, at, 0.1);
   }
   // STREAMINFO's MD5 against the MD5 of the decoded samples at the stream's depth.
@@ -336,6 +345,7 @@ TEST_F(SplitRun, Mp3SegmentsJoinOnTheFrameGrid) {
     QList<int64_t> cuts;  // samples
     int channels = 2;
     int startMs = 0;  // a range starting there
+    int rate = kRate;
   } cases[] = {
       // Cuts through the chirp, the tone and the noise (6.7 s) and in the silence (13.4 s).
       {"tone.wav", {"-c:a", "pcm_s16le"}, 0, "192", 3, 0, {294912, 589824}},
@@ -347,6 +357,11 @@ TEST_F(SplitRun, Mp3SegmentsJoinOnTheFrameGrid) {
       {"tone.wav", {"-c:a", "pcm_s16le"}, 0, "128", 3, 0, {294912, 589824}, 1},
       // A range that starts past 40 s: every segment decodes it as one process does.
       {"long.wma", {"-c:a", "wmav2", "-b:a", "128k"}, 0, "192", 2, 0, {589824}, 2, 45500},
+      // MPEG-2 at 22.05 kHz (576 samples a frame, a 255-byte reservoir), from WAV and WMA, and
+      // MPEG-2.5 at 8 kHz in mono.
+      {"tone22k.wav", {"-ar", "22050", "-c:a", "pcm_s16le"}, 0, "64", 2, 0, {294912}, 2, 0, 22050},
+      {"tone22k.wma", {"-ar", "22050", "-c:a", "wmav2", "-b:a", "64k"}, 2, "", 2, 0, {294912}, 2, 0, 22050},
+      {"long8k.wav", {"-ar", "8000", "-c:a", "pcm_s16le"}, 2, "", 2, 0, {294912}, 1, 0, 8000},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -380,10 +395,10 @@ TEST_F(SplitRun, Mp3SegmentsJoinOnTheFrameGrid) {
 
     const QByteArray a = Decoded(one), b = Decoded(split);
     const int frame = 4 * c.channels;
-    EXPECT_GT(a.size(), 20 * kRate * frame);
+    EXPECT_GT(a.size(), 20 * c.rate * frame);
     EXPECT_EQ(a.size(), b.size()) << "samples " << a.size() / frame << " vs " << b.size() / frame;
     EXPECT_EQ(DecodeErrors(split), QString());
-    ExpectSeekLands(split, b, c.channels, 6000);
+    ExpectSeekLands(split, b, c.channels, static_cast<int>(6 * Mp3FrameSamples(c.rate)), c.rate);
     EXPECT_EQ(test::FilesIn(QFileInfo(split).absolutePath()), QStringList{QFileInfo(split).fileName()});
 
     // Against the source's samples: no window near a cut more than 3 dB worse than one
@@ -398,13 +413,13 @@ TEST_F(SplitRun, Mp3SegmentsJoinOnTheFrameGrid) {
       seek = {"-i", src};
     QByteArray source = Tool(QStringList{"-v", "error"} + seek +
                              QStringList{"-ac", QString::number(c.channels), "-f", "s32le", "-c:a", "pcm_s32le", "-"});
-    if (c.endSec > 0) source.truncate(int64_t{c.endSec} * kRate * frame);
-    const TSnr sa = SnrOf(a, source, c.channels), sb = SnrOf(b, source, c.channels);
+    if (c.endSec > 0) source.truncate(int64_t{c.endSec} * c.rate * frame);
+    const TSnr sa = SnrOf(a, source, c.channels, c.rate), sb = SnrOf(b, source, c.channels, c.rate);
     ASSERT_EQ(sa.Windows.size(), sb.Windows.size());
     EXPECT_GT(sb.Overall, sa.Overall - 0.5) << sb.Overall << " vs " << sa.Overall;
     EXPECT_GT(sa.Overall, 10);
     for (const int64_t cut : c.cuts) {
-      const qsizetype at = cut / (kRate / 20);
+      const qsizetype at = cut / (c.rate / 20);
       for (qsizetype w = at - 10; w <= at + 10; ++w)
         EXPECT_GT(sb.Windows[w], sa.Windows[w] - 3) << "window at " << w * 0.05 << " s: " << sb.Windows[w] << " vs "
                                                     << sa.Windows[w];
@@ -424,7 +439,7 @@ TEST_F(SplitRun, Mp3SegmentsJoinOnTheFrameGrid) {
     EXPECT_EQ(fb.TagCrc, fb.XingCrc);
     EXPECT_EQ(fb.Delay, fa.Delay);
     EXPECT_EQ(fb.Padding, fa.Padding);
-    EXPECT_EQ(fb.Frames * 1152 - fb.Delay - fb.Padding, b.size() / frame);
+    EXPECT_EQ(fb.Frames * Mp3FrameSamples(c.rate) - fb.Delay - fb.Padding, b.size() / frame);
     // The same relations hold for one process's file (what the reader above takes them to be).
     EXPECT_EQ(fa.TagBytes, fa.Bytes);
     EXPECT_EQ(fa.MusicCrc, fa.AudioCrc);

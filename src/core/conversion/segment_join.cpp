@@ -163,14 +163,18 @@ class TFrameReader {
 
 // --- MP3 ---
 
-constexpr int kMp3MaxBack = 511;  // main_data_begin has 9 bits
+// How far back a frame's main data may begin: main_data_begin has 9 bits in MPEG-1, 8 in
+// MPEG-2 and 2.5 (the lower rates, one granule a frame).
+constexpr int kMp3MaxBack = 511;
+constexpr int kMp3LsfMaxBack = 255;
 constexpr int kXingTocSize = 100;
 constexpr int kLameDelayAt = 141;  // from the "Xing"/"Info" tag
 constexpr int kLameMusicLengthAt = 148;
 constexpr int kLameMusicCrcAt = 152;
 constexpr int kLameTagCrcAt = 154;
 constexpr int kLameTagEnd = 156;
-constexpr int kLameTagCrcSpan = 190;  // bytes of the frame the tag CRC covers
+// Bytes of the frame the tag CRC covers (FFmpeg's muxer counts zeros past a shorter frame).
+constexpr int kLameTagCrcSpan = 190;
 
 // CRC-16 as the LAME tag keeps it (polynomial 0x8005, bits reflected, from 0).
 const std::array<uint16_t, 256>& Crc16LeTable() {
@@ -198,20 +202,23 @@ struct TMp3Header {
   int Rate = 0;
   int Bitrate = 0;  // the index
   bool bMono = false;
+  bool bLsf = false;  // MPEG-2 or 2.5: one granule of 576 samples, an 8-bit main_data_begin
 };
 
-// An MPEG-1 layer III frame header without a CRC (what FFmpeg's LAME encoder writes).
+// An MPEG-1, 2 or 2.5 layer III frame header without a CRC (what FFmpeg's LAME encoder writes).
 bool ParseMp3Header(const uint8_t* p, TMp3Header& h) {
   static const int kKbps[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
+  static const int kLsfKbps[16] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0};
   static const int kRates[4] = {44100, 48000, 32000, 0};
-  if (p[0] != 0xFF || p[1] != 0xFB) return false;
+  if (p[0] != 0xFF || (p[1] != 0xFB && p[1] != 0xF3 && p[1] != 0xE3)) return false;
   const int br = p[2] >> 4, sr = (p[2] >> 2) & 3;
   if (br == 0 || br == 15 || sr == 3) return false;
-  h.Rate = kRates[sr];
+  h.bLsf = p[1] != 0xFB;
+  h.Rate = kRates[sr] / (p[1] == 0xFB ? 1 : p[1] == 0xF3 ? 2 : 4);
   h.Bitrate = br;
   h.bMono = (p[3] >> 6) == 3;
-  h.Size = 144000 * kKbps[br] / h.Rate + ((p[2] >> 1) & 1);
-  h.HeadLen = 4 + (h.bMono ? 17 : 32);
+  h.Size = (h.bLsf ? 72000 * kLsfKbps[br] : 144000 * kKbps[br]) / h.Rate + ((p[2] >> 1) & 1);
+  h.HeadLen = 4 + (h.bLsf ? (h.bMono ? 9 : 17) : (h.bMono ? 17 : 32));
   return true;
 }
 
@@ -273,6 +280,7 @@ struct TMp3Scan {
   QByteArray Trailer;
   int Rate = 0;
   bool bMono = false;
+  bool bLsf = false;
   int Delay = 0, Padding = 0;
   uint32_t TagFrames = 0;
 };
@@ -300,15 +308,16 @@ bool ScanMp3(const QString& path, TMp3Scan& s, bool bFrames, QString* why) {
   }
   TMp3Header h;
   p = r.At(pos, 4);
-  if (!p || !ParseMp3Header(p, h)) return bad(QStringLiteral("not an MPEG-1 layer III stream"));
+  if (!p || !ParseMp3Header(p, h)) return bad(QStringLiteral("not an MPEG layer III stream"));
   s.Rate = h.Rate;
   s.bMono = h.bMono;
+  s.bLsf = h.bLsf;
   p = r.At(pos, h.Size);
   if (!p) return bad(QStringLiteral("a damaged frame"));
   s.Xing = QByteArray(reinterpret_cast<const char*>(p), h.Size);
   s.TagAt = h.HeadLen;
   const char* tag = s.Xing.constData() + s.TagAt;
-  if (s.TagAt + kLameTagEnd > s.Xing.size() || s.Xing.size() < kLameTagCrcSpan ||
+  if (s.TagAt + kLameTagEnd > s.Xing.size() ||
       (std::memcmp(tag, "Xing", 4) != 0 && std::memcmp(tag, "Info", 4) != 0) || (static_cast<uint8_t>(tag[7]) & 0x07) != 0x07)
     return bad(QStringLiteral("no Xing/Info frame with frames, bytes and a seek table"));
   s.TagFrames = static_cast<uint32_t>(Be(reinterpret_cast<const uint8_t*>(tag) + 8, 4));
@@ -336,11 +345,21 @@ bool ScanMp3(const QString& path, TMp3Scan& s, bool bFrames, QString* why) {
     fr.BodyLen = static_cast<uint16_t>(h.Size - h.HeadLen);
     fr.Bitrate = static_cast<uint8_t>(h.Bitrate);
     const uint8_t* si = p + 4;
-    fr.MdBegin = static_cast<uint16_t>(Bits(si, 0, 9));
     const int channels = h.bMono ? 1 : 2;
-    int at = 9 + (h.bMono ? 5 : 3) + 4 * channels, bits = 0;
-    for (int g = 0; g < 2; ++g)
-      for (int c = 0; c < channels; ++c, at += 59) bits += static_cast<int>(Bits(si, at, 12));
+    int at = 0, bits = 0;
+    if (h.bLsf) {
+      // main_data_begin, private bits; one granule of 63 bits a channel (no scfsi, no preflag,
+      // a 9-bit scalefac_compress).
+      fr.MdBegin = static_cast<uint16_t>(Bits(si, 0, 8));
+      at = 8 + (h.bMono ? 1 : 2);
+      for (int c = 0; c < channels; ++c, at += 63) bits += static_cast<int>(Bits(si, at, 12));
+    } else {
+      // main_data_begin, private bits, scfsi; two granules of 59 bits a channel.
+      fr.MdBegin = static_cast<uint16_t>(Bits(si, 0, 9));
+      at = 9 + (h.bMono ? 5 : 3) + 4 * channels;
+      for (int g = 0; g < 2; ++g)
+        for (int c = 0; c < channels; ++c, at += 59) bits += static_cast<int>(Bits(si, at, 12));
+    }
     fr.DataLen = static_cast<uint16_t>((bits + 7) / 8);
     s.Frames.push_back(fr);
     pos += h.Size;
@@ -349,14 +368,15 @@ bool ScanMp3(const QString& path, TMp3Scan& s, bool bFrames, QString* why) {
 }
 
 // Where the main data of the frames goes when every frame's data is laid as early as the
-// reservoir's 511 bytes and the data before it allow. Positions count the bytes of the frames'
-// bodies (what follows header and side information) from the first frame's.
+// reservoir (MaxBack bytes) and the data before it allow. Positions count the bytes of the
+// frames' bodies (what follows header and side information) from the first frame's.
 struct TMp3Layout {
+  int MaxBack = kMp3MaxBack;
   int64_t Body = 0;  // where the next frame's body begins
   int64_t End = 0;   // where the data laid so far ends
   // Lays one frame's data: its main_data_begin, or -1 when the data does not fit.
   int Place(int bodyLen, int dataLen) {
-    const int64_t at = std::max(End, Body - kMp3MaxBack);
+    const int64_t at = std::max(End, Body - MaxBack);
     if (at + dataLen > Body + bodyLen) return -1;
     const int mdb = static_cast<int>(Body - at);
     End = at + dataLen;
@@ -369,15 +389,22 @@ struct TMp3Layout {
 // data can reach its body.
 class TMp3Writer {
  public:
-  TMp3Writer(TBlockWriter& out, const std::vector<int64_t>& tocFrames) : FOut(out), FTocFrames(tocFrames) {}
+  TMp3Writer(TBlockWriter& out, const std::vector<int64_t>& tocFrames, bool bLsf)
+      : FOut(out), FTocFrames(tocFrames), FLsf(bLsf) {
+    FLayout.MaxBack = bLsf ? kMp3LsfMaxBack : kMp3MaxBack;
+  }
   bool Add(const uint8_t* head, int headLen, int bodyLen, const char* data, int dataLen) {
     const int64_t body = FLayout.Body;
     const int mdb = FLayout.Place(bodyLen, dataLen);
     if (mdb < 0) return false;
     TPending f;
     f.Bytes = QByteArray(reinterpret_cast<const char*>(head), headLen) + QByteArray(bodyLen, '\0');
-    f.Bytes[4] = static_cast<char>(mdb >> 1);
-    f.Bytes[5] = static_cast<char>((static_cast<uint8_t>(f.Bytes[5]) & 0x7F) | ((mdb & 1) << 7));
+    if (FLsf) {
+      f.Bytes[4] = static_cast<char>(mdb);
+    } else {
+      f.Bytes[4] = static_cast<char>(mdb >> 1);
+      f.Bytes[5] = static_cast<char>((static_cast<uint8_t>(f.Bytes[5]) & 0x7F) | ((mdb & 1) << 7));
+    }
     f.BodyAt = body;
     f.HeadLen = headLen;
     FPending.push_back(std::move(f));
@@ -391,8 +418,9 @@ class TMp3Writer {
       dataLen -= n;
       at += n;
     }
-    // Later data starts at the end of this one's or 511 bytes before the next body, whichever is later.
-    const int64_t reach = std::max(FLayout.End, FLayout.Body - kMp3MaxBack);
+    // Later data starts at the end of this one's or the reservoir's reach before the next body,
+    // whichever is later.
+    const int64_t reach = std::max(FLayout.End, FLayout.Body - FLayout.MaxBack);
     while (!FPending.empty() && FPending.front().BodyAt + (FPending.front().Bytes.size() - FPending.front().HeadLen) <= reach)
       if (!Flush()) return false;
     return true;
@@ -429,6 +457,7 @@ class TMp3Writer {
   }
   TBlockWriter& FOut;
   const std::vector<int64_t>& FTocFrames;
+  bool FLsf = false;
   TMp3Layout FLayout;
   std::deque<TPending> FPending;
   int FBitrate = -1;
@@ -902,7 +931,7 @@ bool JoinFlacSegments(const QList<TJoinPart>& parts, const QString& output, QStr
 int64_t Mp3SampleCount(const QString& path) {
   TMp3Scan s;
   if (!ScanMp3(path, s, false, nullptr)) return -1;
-  return static_cast<int64_t>(s.TagFrames) * MP3_FRAME_SAMPLES - s.Delay - s.Padding;
+  return static_cast<int64_t>(s.TagFrames) * Mp3FrameSamples(s.Rate) - s.Delay - s.Padding;
 }
 
 TMp3JoinResult JoinMp3Segments(const QList<TMp3Part>& parts, const QString& output, QString* errorText) {
@@ -925,7 +954,9 @@ TMp3JoinResult JoinMp3Segments(const QList<TMp3Part>& parts, const QString& outp
 
   // Which frames of each segment are kept: [From, To) of its own.
   std::vector<size_t> from(scans.size(), 0), to(scans.size(), 0);
+  const int maxBack = scans.front().bLsf ? kMp3LsfMaxBack : kMp3MaxBack;
   TMp3Layout layout;
+  layout.MaxBack = maxBack;
   for (size_t k = 0; k + 1 < scans.size(); ++k) {
     const std::vector<TMp3Frame>& a = scans[k].Frames;
     const std::vector<TMp3Frame>& b = scans[k + 1].Frames;
@@ -982,7 +1013,7 @@ TMp3JoinResult JoinMp3Segments(const QList<TMp3Part>& parts, const QString& outp
   bool ok = out.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) && block.Write(first.Id3) &&
             block.Write(first.Xing);
   QString why;
-  TMp3Writer writer(block, tocFrames);
+  TMp3Writer writer(block, tocFrames, first.bLsf);
   for (size_t k = 0; ok && k < scans.size(); ++k) {
     const std::vector<TMp3Frame>& frames = scans[k].Frames;
     QFile in(parts[static_cast<qsizetype>(k)].File);
@@ -994,7 +1025,7 @@ TMp3JoinResult JoinMp3Segments(const QList<TMp3Part>& parts, const QString& outp
     TForwardReader reader(in);
     // The bodies from a few frames back: the first kept frame's data may begin in them.
     size_t m = from[k];
-    for (int back = 0; m > 0 && back < kMp3MaxBack;) back += frames[--m].BodyLen;
+    for (int back = 0; m > 0 && back < maxBack;) back += frames[--m].BodyLen;
     QByteArray bodies;  // the segment's bodies, the first at bodiesAt
     int64_t bodiesAt = 0, bodyAt = 0;
     for (; ok && m < to[k]; ++m) {
@@ -1012,9 +1043,9 @@ TMp3JoinResult JoinMp3Segments(const QList<TMp3Part>& parts, const QString& outp
         if (!ok) why = out.error() != QFileDevice::NoError ? out.errorString() : QStringLiteral("a frame's main data does not fit");
       }
       bodyAt += fr.BodyLen;
-      // No later frame reaches further back than 511 bytes before its own body.
-      const qsizetype drop = static_cast<qsizetype>(bodyAt - kMp3MaxBack - bodiesAt);
-      if (drop > 4 * kMp3MaxBack) {
+      // No later frame reaches further back than the reservoir before its own body.
+      const qsizetype drop = static_cast<qsizetype>(bodyAt - maxBack - bodiesAt);
+      if (drop > 4 * maxBack) {
         bodies.remove(0, drop);
         bodiesAt += drop;
       }
@@ -1043,7 +1074,10 @@ TMp3JoinResult JoinMp3Segments(const QList<TMp3Part>& parts, const QString& outp
     PutBe(t + kLameMusicLengthAt, 4, bytes);
     PutBe(t + kLameMusicCrcAt, 2, writer.Crc);
     PutBe(t + kLameTagCrcAt, 2, 0);
-    PutBe(t + kLameTagCrcAt, 2, Crc16Le(xing.constData(), kLameTagCrcSpan));
+    // Over 190 bytes, with zeros past a shorter frame's end.
+    QByteArray span = xing.left(kLameTagCrcSpan);
+    span.resize(kLameTagCrcSpan, '\0');
+    PutBe(t + kLameTagCrcAt, 2, Crc16Le(span.constData(), kLameTagCrcSpan));
     ok = out.seek(first.Id3.size()) && out.write(xing) == xing.size() && out.flush();
   }
   if (why.isEmpty()) why = out.errorString();

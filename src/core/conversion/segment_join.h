@@ -100,7 +100,7 @@ enum TMp3JoinResult { mjJoined, mjNoSeam, mjFailed };
 // tag CRC), then each segment's frames from its seam to the next one's, every frame's main data
 // laid again as early as the bit reservoir allows. At each seam the first frame within its range
 // whose main data fits behind the frames before is taken. mjNoSeam when no frame fits (the output
-// is left empty), mjFailed with errorText when a segment is not an MPEG-1 layer III stream of the
+// is left empty), mjFailed with errorText when a segment is not an MPEG layer III stream of the
 // first one's format or the output cannot be written (the output is removed).
 TMp3JoinResult JoinMp3Segments(const QList<TMp3Part>& parts, const QString& output, QString* errorText);
 

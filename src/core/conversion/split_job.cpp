@@ -176,8 +176,9 @@ TSplitJob::TOutcome TSplitJob::Finish(const QString& output, QString& reason) {
       const int64_t want = plan.EncodeEnd - plan.EncodeStart;
       // FFmpeg's LAME tag counts the padding after a last, part-filled input frame a few samples
       // off (a one-process file of that length carries the same count): within a frame.
-      const bool bPartFrame = FPlan.Kind == skMP3 && want % MP3_FRAME_SAMPLES != 0;
-      if (bPartFrame ? std::abs(got - want) >= MP3_FRAME_SAMPLES : got != want) return soFallBack;
+      const int64_t mp3Frame = Mp3FrameSamples(FPlan.SampleRate);
+      const bool bPartFrame = FPlan.Kind == skMP3 && want % mp3Frame != 0;
+      if (bPartFrame ? std::abs(got - want) >= mp3Frame : got != want) return soFallBack;
     } else {
       const int64_t planned = FPlan.PlannedSamples - plan.EncodeStart;
       if (got < 0 || got < planned - ShortfallAllowed(planned, FPlan.SampleRate)) return soFallBack;
@@ -194,9 +195,10 @@ TSplitJob::TOutcome TSplitJob::Finish(const QString& output, QString& reason) {
       const TSplitSegment& plan = FPlan.Segments[k];
       TMp3Part p;
       p.File = FSegments[k].File;
-      p.FirstFrame = plan.EncodeStart / MP3_FRAME_SAMPLES;
-      p.SeamFrom = plan.StartSample / MP3_FRAME_SAMPLES - MP3_SEAM_BEFORE;
-      p.SeamTo = plan.StartSample / MP3_FRAME_SAMPLES + MP3_SEAM_AFTER;
+      const int64_t mp3Frame = Mp3FrameSamples(FPlan.SampleRate);
+      p.FirstFrame = plan.EncodeStart / mp3Frame;
+      p.SeamFrom = plan.StartSample / mp3Frame - MP3_SEAM_BEFORE;
+      p.SeamTo = plan.StartSample / mp3Frame + MP3_SEAM_AFTER;
       parts << p;
     }
     const TMp3JoinResult r = JoinMp3Segments(parts, output, &reason);

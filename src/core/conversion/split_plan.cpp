@@ -76,8 +76,10 @@ TSplitPlan PlanSplit(const TSplitInputs& in) {
   const int rate = StreamSamplingRate(info, track);
   // A resampler's state would show at every seam.
   if (rate <= 0 || (ep.AudioSampling > 0 && ep.AudioSampling != rate)) return none;
-  // MPEG-1 rates only: their frames hold MP3_FRAME_SAMPLES (half as many at the lower rates).
-  if (kind == skMP3 && rate != 32000 && rate != 44100 && rate != 48000) return none;
+  // The rates of MPEG-1, 2 and 2.5 layer III (LAME resamples any other, which would show at seams).
+  static const int kMp3Rates[] = {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
+  if (kind == skMP3 && std::find(std::begin(kMp3Rates), std::end(kMp3Rates), rate) == std::end(kMp3Rates)) return none;
+  const int64_t mp3Frame = Mp3FrameSamples(rate);
   // An unknown duration, or one the stream and the container disagree on, says nothing about
   // where the segments are.
   if (info.Duration <= 0) return none;
@@ -183,8 +185,8 @@ TSplitPlan PlanSplit(const TSplitInputs& in) {
     s.EncodeEnd = s.EndSample;
     if (kind == skMP3) {
       // Whole frames more on either side keep the segment's frames on the grid of one process's.
-      if (k > 0) s.EncodeStart -= MP3_PREROLL_FRAMES * MP3_FRAME_SAMPLES;
-      if (k + 1 < cuts.size()) s.EncodeEnd += MP3_POSTROLL_FRAMES * MP3_FRAME_SAMPLES;
+      if (k > 0) s.EncodeStart -= MP3_PREROLL_FRAMES * mp3Frame;
+      if (k + 1 < cuts.size()) s.EncodeEnd += MP3_POSTROLL_FRAMES * mp3Frame;
     }
     // The file's sample where the segment's decode starts (whole seconds sit on exact samples,
     // whatever the rate), and that place counted in the range (negative: before the range).

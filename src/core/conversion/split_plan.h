@@ -14,7 +14,7 @@
 namespace sonarvo {
 
 // The outputs whose segments can be joined: PCM in RIFF, and FLAC, whose frames are
-// independent, exactly; MP3 (MPEG-1 layer III) on its frame grid, each segment encoding some
+// independent, exactly; MP3 (MPEG layer III) on its frame grid, each segment encoding some
 // frames before and after its share that the join drops. (AAC, Opus and Vorbis are not split.)
 enum TSplitKind { skNone, skWAV, skFLAC, skMP3 };
 
@@ -25,8 +25,10 @@ constexpr int64_t SPLIT_MIN_RANGE_MS = 10 * 60 * 1000;
 // (192 to 32768 samples) divides it, so every segment but the last is made of whole blocks.
 constexpr int64_t SPLIT_SAMPLE_GRID = 294912;
 
-// Samples of an MPEG-1 layer III frame (SPLIT_SAMPLE_GRID is 256 of them).
+// Samples of an MPEG-1 layer III frame (SPLIT_SAMPLE_GRID is 256 of them) ...
 constexpr int64_t MP3_FRAME_SAMPLES = 1152;
+// ... and of a frame at the rate's MPEG version: half as many at 8 to 24 kHz (MPEG-2 and 2.5).
+constexpr int64_t Mp3FrameSamples(int rate) { return rate >= 32000 ? MP3_FRAME_SAMPLES : MP3_FRAME_SAMPLES / 2; }
 // Frames an MP3 segment encodes before its share: the encoder's start (filter bank, psychoacoustic
 // state) and its empty bit reservoir (filled after 20 to 30 frames) lie in them.
 constexpr int MP3_PREROLL_FRAMES = 40;

@@ -22,6 +22,7 @@ struct TCase {
   int startSec = 0, endSec = 0;
   QString sampling = QStringLiteral("Auto");
   int segments = 0;  // expected; 0: not split
+  int rate = 44100;  // the source's
 };
 
 TSplitPlan Plan(const TCase& c, TEncodingParams& ep) {
@@ -38,7 +39,7 @@ TSplitPlan Plan(const TCase& c, TEncodingParams& ep) {
   TAudioStreamInfo& a = info.AudioStreams[0];
   a.Exists = true;
   a.CodecFF = c.codec;
-  a.SamplingRate = 44100;
+  a.SamplingRate = c.rate;
   a.Channels = 2;
   a.DurationMs = c.streamDurationMs;
   TEncodingInputs in;
@@ -75,6 +76,11 @@ TEST(SplitPlan, WhenAJobIsSplit) {
       {.name = "same rate named", .sampling = QStringLiteral("44100"), .segments = 2},
       {.name = "mp3", .format = ofMP3, .segments = 2},
       {.name = "mp3 resampled", .format = ofMP3, .sampling = QStringLiteral("48000")},
+      // MPEG-2 and 2.5 layer III: frames of 576 samples.
+      {.name = "mp3 at 22.05 kHz", .format = ofMP3, .segments = 2, .rate = 22050},
+      {.name = "mp3 at 8 kHz", .format = ofMP3, .segments = 2, .rate = 8000},
+      // No layer III rate: LAME would resample it.
+      {.name = "mp3 at 7 kHz", .format = ofMP3, .rate = 7000},
       {.name = "aac", .format = ofAAC},
       {.name = "opus", .format = ofOpus},
       {.name = "vorbis", .format = ofVorbis},
@@ -281,6 +287,17 @@ TEST(SplitPlan, RangeThatStartsLater) {
           << chain1.toStdString();
     }
   }
+}
+
+// At 8 to 24 kHz (MPEG-2 and 2.5) an MP3 frame holds 576 samples: the frames encoded before and
+// after a segment's share are counted in those.
+TEST(SplitPlan, Mp3AtTheLowerRatesCountsFramesOfHalfTheSamples) {
+  TEncodingParams ep;
+  const TSplitPlan plan = Plan({.name = "", .format = ofMP3, .processes = 2, .rate = 22050}, ep);
+  ASSERT_EQ(plan.Segments.size(), 2);
+  EXPECT_EQ(Mp3FrameSamples(22050), 576);
+  EXPECT_EQ(plan.Segments[0].EncodeEnd, plan.Segments[0].EndSample + MP3_POSTROLL_FRAMES * 576);
+  EXPECT_EQ(plan.Segments[1].EncodeStart, plan.Segments[1].StartSample - MP3_PREROLL_FRAMES * 576);
 }
 
 }  // namespace
