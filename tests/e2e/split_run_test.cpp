@@ -276,6 +276,11 @@ TEST_F(SplitRun, SegmentsJoinToTheSamplesOfOneProcess) {
       {"tone.wav", {"-c:a", "pcm_s16le"}, ofWAV, 2, 25, 16, true, 2500},
       {"tone.wma", {"-c:a", "wmav2", "-b:a", "128k"}, ofFLAC, 3, 0, 16, true, 4321},
       {"long.wma", {"-c:a", "wmav2", "-b:a", "128k"}, ofFLAC, 2, 0, 16, true, 45500},
+      // A range end alone from a WMA, whose first frame is stamped 92 ms: FFmpeg ends "-t" on
+      // a whole FLAC frame there, which no segment can foresee; one process.
+      {"tone.wma", {"-c:a", "wmav2", "-b:a", "128k"}, ofFLAC, 2, 25, 16, false},
+      // A chapter row's range: both ends, every segment decoding it from its start.
+      {"long.wma", {"-c:a", "wmav2", "-b:a", "128k"}, ofFLAC, 2, 70, 16, true, 45500},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -357,6 +362,7 @@ TEST_F(SplitRun, Mp3SegmentsJoinOnTheFrameGrid) {
       {"tone.wav", {"-c:a", "pcm_s16le"}, 0, "128", 3, 0, {294912, 589824}, 1},
       // A range that starts past 40 s: every segment decodes it as one process does.
       {"long.wma", {"-c:a", "wmav2", "-b:a", "128k"}, 0, "192", 2, 0, {589824}, 2, 45500},
+      {"long.wma", {"-c:a", "wmav2", "-b:a", "128k"}, 0, "192", 2, 70, {294912}, 2, 45500},
       // MPEG-2 at 22.05 kHz (576 samples a frame, a 255-byte reservoir), from WAV and WMA, and
       // MPEG-2.5 at 8 kHz in mono.
       {"tone22k.wav", {"-ar", "22050", "-c:a", "pcm_s16le"}, 0, "64", 2, 0, {294912}, 2, 0, 22050},
@@ -413,7 +419,7 @@ TEST_F(SplitRun, Mp3SegmentsJoinOnTheFrameGrid) {
       seek = {"-i", src};
     QByteArray source = Tool(QStringList{"-v", "error"} + seek +
                              QStringList{"-ac", QString::number(c.channels), "-f", "s32le", "-c:a", "pcm_s32le", "-"});
-    if (c.endSec > 0) source.truncate(int64_t{c.endSec} * c.rate * frame);
+    if (c.endSec > 0) source.truncate((int64_t{c.endSec} * 1000 - c.startMs) * c.rate / 1000 * frame);
     const TSnr sa = SnrOf(a, source, c.channels, c.rate), sb = SnrOf(b, source, c.channels, c.rate);
     ASSERT_EQ(sa.Windows.size(), sb.Windows.size());
     EXPECT_GT(sb.Overall, sa.Overall - 0.5) << sb.Overall << " vs " << sa.Overall;
@@ -476,14 +482,6 @@ TEST_F(SplitRun, OffByTheSettingTheSwitchOneProcessOrAShortRange) {
   controls.TimeEnd = TTimeOffsetControls{};
   SelectOutputFormat(controls, ofAAC);
   EXPECT_FALSE(Convert("aac", true).isEmpty());
-  EXPECT_EQ(splitJobs, 0);
-  // An MP3 at a rate of MPEG-2 (frames of 576 samples) is not split either.
-  const QString low = tmp.path() + "/src/low.wav";
-  Tool({"-v", "error", "-y", "-i", Source("tone.wav", {"-c:a", "pcm_s16le"}), "-ar", "22050", low});
-  list.ClearFileList();
-  Add(low);
-  SelectOutputFormat(controls, ofMP3);
-  EXPECT_FALSE(Convert("low", true).isEmpty());
   EXPECT_EQ(splitJobs, 0);
 }
 

@@ -172,15 +172,25 @@ TSplitPlan PlanSplit(const TSplitInputs& in) {
   // A segment that is not sought decodes the range as the one process does: the input sought to
   // QUICK, then SLOW dropped by the same time-based trim that "-ss" after the input makes (it
   // comes before the job's filters here, which change no sample's place), so that the counts
-  // below start at the range's first sample.
-  const QString rangeTrim = bStart ? QStringLiteral("atrim=start=%1,asetpts=PTS-STARTPTS,")
-                                         .arg(QString::number(ep.StartOffsetSlowMs / 1000.0, 'f', 3))
-                                   : QString();
+  // below start at the range's first sample. A source that does not seek exactly has timestamps
+  // that need not count its samples (ASF's are in milliseconds): there the trim also ends the
+  // range, by time as "-t" does, and the last segment runs to its end.
+  const bool bTimedEnd = plan.bRangeEnd && !bExactSeek;
+  // Without a seek such a source's timestamps need not start at 0 (a WMA's first frame is
+  // stamped 92 ms): FFmpeg then ends "-t" on a whole frame of its encoder, which no segment
+  // can foresee. After a seek they start at 0, and the time-based trim decides alone.
+  if (bTimedEnd && !bStart) return none;
+  QStringList rangeTrims;
+  if (bStart) rangeTrims << QStringLiteral("start=") + QString::number(ep.StartOffsetSlowMs / 1000.0, 'f', 3);
+  if (bTimedEnd) rangeTrims << QStringLiteral("duration=") + QString::number(ep.DurationMs / 1000.0, 'f', 3);
+  const QString rangeTrim = rangeTrims.isEmpty() ? QString()
+                                                 : QStringLiteral("atrim=") + rangeTrims.join(QLatin1Char(':')) +
+                                                       QStringLiteral(",asetpts=PTS-STARTPTS,");
   const int rawBits = ep.Adjusted.OutputBits > 16 ? 24 : 16;
   for (qsizetype k = 0; k < cuts.size(); ++k) {
     TSplitSegment s;
     s.StartSample = cuts[k];
-    s.EndSample = k + 1 < cuts.size() ? cuts[k + 1] : (plan.bRangeEnd ? plan.PlannedSamples : -1);
+    s.EndSample = k + 1 < cuts.size() ? cuts[k + 1] : (plan.bRangeEnd && !bTimedEnd ? plan.PlannedSamples : -1);
     s.EncodeStart = s.StartSample;
     s.EncodeEnd = s.EndSample;
     if (kind == skMP3) {

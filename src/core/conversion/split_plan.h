@@ -65,7 +65,8 @@ struct TSplitPlan {
   TSplitKind Kind = skNone;
   int SampleRate = 0;         // of the decoded source (the atrim counts)
   int64_t PlannedSamples = 0; // the range by the analysed duration (the last segment may differ)
-  bool bRangeEnd = false;     // the range ends before the file does: the last segment ends exactly
+  bool bRangeEnd = false;     // the range ends before the file does (exactly for a source that seeks exactly;
+                              // any other is ended by time, as "-t" ends it, its last segment with it)
   bool bRawCopy = false;      // each segment also writes its PCM, for the joined FLAC's MD5
   // Later segments start where their seek lands (EncodeStart is the sample asked for) and run
   // on from there; the join finds their first sample by matching (a source that does not seek

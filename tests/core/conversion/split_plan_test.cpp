@@ -67,6 +67,9 @@ TEST(SplitPlan, WhenAJobIsSplit) {
       {.name = "ten minutes exactly", .durationMs = 10 * kMinute},
       {.name = "range end makes it short", .endSec = 9 * 60},
       {.name = "range end", .endSec = 20 * 60, .segments = 2},
+      // Its first frame need not be stamped 0: FFmpeg ends "-t" on a whole frame of its encoder.
+      {.name = "range end from a wma", .input = QStringLiteral("/in/long.wma"), .codec = QStringLiteral("wmav2"),
+       .endSec = 20 * 60},
       {.name = "range start", .startSec = 60, .segments = 2},
       {.name = "range start leaves it short", .startSec = 21 * 60},
       {.name = "unknown duration", .durationMs = 0},
@@ -167,10 +170,11 @@ TEST(SplitPlan, SourceThatSeeksInexactly) {
     int endSec, processes;
     bool bMatched;
     const char* codec = "wmav2";
+    int startSec = 0;
   } cases[] = {
       {"wav", ofWAV, 0, 2, true},
       {"flac", ofFLAC, 0, 3, true},
-      {"flac with a range end", ofFLAC, 25 * 60, 2, false},
+      {"flac with a range (a chapter row)", ofFLAC, 25 * 60, 2, false, "wmav2", 30},
       {"mp3", ofMP3, 0, 2, false},
       // Its decoder after a seek never gives the samples of a decode from the start.
       {"flac from opus", ofFLAC, 0, 2, false, "opus"},
@@ -179,7 +183,8 @@ TEST(SplitPlan, SourceThatSeeksInexactly) {
     SCOPED_TRACE(c.name);
     TEncodingParams ep;
     const TSplitPlan plan = Plan({.name = "", .format = c.format, .input = QStringLiteral("/in/long.wma"),
-                                  .codec = QString::fromLatin1(c.codec), .processes = c.processes, .endSec = c.endSec},
+                                  .codec = QString::fromLatin1(c.codec), .processes = c.processes,
+                                  .startSec = c.startSec, .endSec = c.endSec},
                                  ep);
     ASSERT_EQ(plan.Segments.size(), c.processes);
     EXPECT_EQ(plan.bMatchSeams, c.bMatched);
@@ -190,7 +195,19 @@ TEST(SplitPlan, SourceThatSeeksInexactly) {
       const QString chain = args[args.indexOf("-af") + 1];
       if (!c.bMatched) {
         EXPECT_FALSE(args.contains("-ss"));
-        EXPECT_TRUE(chain.startsWith(QStringLiteral("atrim=start_sample=%1").arg(s.EncodeStart))) << chain.toStdString();
+        // A range end is cut by time first, as "-t" cuts it (the source's timestamps need not
+        // count its samples); the last segment runs to that end.
+        const QString rangeTrim = c.endSec > 0 ? QStringLiteral("atrim=start=%1.000:duration=%2.000,asetpts=PTS-STARTPTS,")
+                                                     .arg(c.startSec)
+                                                     .arg(c.endSec - c.startSec)
+                                               : QString();
+        const bool bLast = k + 1 == plan.Segments.size();
+        EXPECT_EQ(chain, rangeTrim + QStringLiteral("atrim=start_sample=%1").arg(s.EncodeStart) +
+                             (bLast ? QString() : QStringLiteral(":end_sample=%1").arg(s.EncodeEnd)) +
+                             QStringLiteral(",asetpts=PTS-STARTPTS"));
+        if (bLast) {
+          EXPECT_EQ(s.EndSample, -1);
+        }
         continue;
       }
       // A later segment decodes little more than its own share: WAV's are equal, FLAC's grow
