@@ -169,14 +169,16 @@ class SplitRun : public ConversionRun {
     return p.readAllStandardOutput();
   }
   // 30 s of a chirp (left), a tone (right) and noise, silent from 12.5 to 14.5 s (the first
-  // cut of two segments lies at 13.37 s); "gap..." silent from 10.5 to 16.5 s.
+  // cut of two segments lies at 13.37 s); "gap..." silent from 10.5 to 16.5 s. The noise is the
+  // same in every run: with some noise an ABR segment's frames find no seam that takes their
+  // reservoir (1 seed of 12), and the file then rightly runs as one process.
   QString Source(const QString& name, const QStringList& codec) {
     // Loud noise throughout: every frame takes all the bits it can get.
     if (name == "loud.wav") {
       const QString path = tmp.path() + "/src/" + name;
       QDir().mkpath(tmp.path() + "/src");
       if (!QFile::exists(path))
-        Tool({"-v", "error", "-y", "-f", "lavfi", "-i", "anoisesrc=d=30:r=44100:a=0.5:c=white", "-ac", "2", "-c:a",
+        Tool({"-v", "error", "-y", "-f", "lavfi", "-i", "anoisesrc=d=30:r=44100:a=0.5:c=white:seed=2", "-ac", "2", "-c:a",
               "pcm_s16le", path});
       return path;
     }
@@ -187,7 +189,7 @@ class SplitRun : public ConversionRun {
     const QString d = name.startsWith("long") ? "75" : "30";
     Tool(QStringList{"-v", "error", "-y", "-filter_complex",
                      "aevalsrc=exprs='0.4*sin(2*PI*(50*t+300*t*t))|0.4*sin(2*PI*440*t)':s=44100:d=" + d + "[a];"
-                     "anoisesrc=d=" + d + ":r=44100:a=0.05[n];[n]pan=stereo|c0=c0|c1=c0[n2];"
+                     "anoisesrc=d=" + d + ":r=44100:a=0.05:seed=1[n];[n]pan=stereo|c0=c0|c1=c0[n2];"
                      "[a][n2]amix=inputs=2:normalize=0,volume=enable='between(t," +
                          QString(name.startsWith("gap") ? "10.5,16.5" : "12.5,14.5") + ")':volume=0"} +
          codec + QStringList{path});
