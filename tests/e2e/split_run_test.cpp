@@ -787,7 +787,7 @@ TEST_F(SplitRun, VerbatimFramesDecodeToTheirSamples) {
     SCOPED_TRACE(QStringLiteral("%1 bits, %2 channels").arg(c.bits).arg(c.channels).toStdString());
     // A stream of FFmpeg's: its metadata and a frame header to take the codes from.
     const QString like = d + QStringLiteral("like%1_%2.flac").arg(c.bits).arg(c.channels);
-    Tool({"-v", "error", "-y", "-f", "lavfi", "-i", "anoisesrc=d=1:r=44100:a=0.3", "-ac", QString::number(c.channels),
+    Tool({"-v", "error", "-y", "-f", "lavfi", "-i", "anoisesrc=d=1:r=44100:a=0.3:seed=3", "-ac", QString::number(c.channels),
           "-sample_fmt", c.bits == 24 ? "s32" : "s16", "-bits_per_raw_sample", QString::number(c.bits), "-c:a", "flac",
           like});
     QByteArray bytes = test::ReadFile(like);
