@@ -170,8 +170,7 @@ class SplitRun : public ConversionRun {
   }
   // 30 s of a chirp (left), a tone (right) and noise, silent from 12.5 to 14.5 s (the first
   // cut of two segments lies at 13.37 s); "gap..." silent from 10.5 to 16.5 s. The noise is the
-  // same in every run: with some noise an ABR segment's frames find no seam that takes their
-  // reservoir (1 seed of 12), and the file then rightly runs as one process.
+  // same in every run.
   QString Source(const QString& name, const QStringList& codec) {
     // Loud noise throughout: every frame takes all the bits it can get.
     if (name == "loud.wav") {
@@ -185,11 +184,14 @@ class SplitRun : public ConversionRun {
     const QString path = tmp.path() + "/src/" + name;
     QDir().mkpath(tmp.path() + "/src");
     if (QFile::exists(path)) return path;
-    // "long...": 75 s, for ranges that start past the 40 s a start is decoded from.
+    // "long...": 75 s, for ranges that start past the 40 s a start is decoded from. "abrseam...":
+    // noise with which an ABR segment's reservoir at the first cut stays 6 bytes ahead of the
+    // one before's (and of one process's) for 34 frames, until it needs them.
     const QString d = name.startsWith("long") ? "75" : "30";
+    const QString seed = name.startsWith("abrseam") ? "5" : "1";
     Tool(QStringList{"-v", "error", "-y", "-filter_complex",
                      "aevalsrc=exprs='0.4*sin(2*PI*(50*t+300*t*t))|0.4*sin(2*PI*440*t)':s=44100:d=" + d + "[a];"
-                     "anoisesrc=d=" + d + ":r=44100:a=0.05:seed=1[n];[n]pan=stereo|c0=c0|c1=c0[n2];"
+                     "anoisesrc=d=" + d + ":r=44100:a=0.05:seed=" + seed + "[n];[n]pan=stereo|c0=c0|c1=c0[n2];"
                      "[a][n2]amix=inputs=2:normalize=0,volume=enable='between(t," +
                          QString(name.startsWith("gap") ? "10.5,16.5" : "12.5,14.5") + ")':volume=0"} +
          codec + QStringList{path});
@@ -359,6 +361,8 @@ TEST_F(SplitRun, Mp3SegmentsJoinOnTheFrameGrid) {
       {"tone.wma", {"-c:a", "wmav2", "-b:a", "128k", "-metadata", "artist=Split Artist", "-metadata", "title=Seams"},
        0, "192", 2, 0, {589824}},
       {"tone.wav", {"-c:a", "pcm_s16le"}, 1, "160", 3, 0, {294912, 589824}},
+      // No seam takes the later segment's frames as they are: one seam frame's bitrate is raised.
+      {"abrseam.wav", {"-c:a", "pcm_s16le"}, 1, "160", 3, 0, {294912, 589824}},
       {"tone.wav", {"-c:a", "pcm_s16le"}, 2, "", 3, 0, {294912, 589824}},
       {"tone.wav", {"-c:a", "pcm_s16le"}, 2, "", 3, 25, {294912, 589824}},
       {"tone.wav", {"-c:a", "pcm_s16le"}, 0, "128", 3, 0, {294912, 589824}, 1},

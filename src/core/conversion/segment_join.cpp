@@ -205,10 +205,15 @@ struct TMp3Header {
   bool bLsf = false;  // MPEG-2 or 2.5: one granule of 576 samples, an 8-bit main_data_begin
 };
 
-// An MPEG-1, 2 or 2.5 layer III frame header without a CRC (what FFmpeg's LAME encoder writes).
-bool ParseMp3Header(const uint8_t* p, TMp3Header& h) {
+// The bytes of a layer III frame at a bitrate index (1 to 14) without its padding byte.
+int Mp3FrameBytes(bool bLsf, int bitrate, int rate) {
   static const int kKbps[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
   static const int kLsfKbps[16] = {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0};
+  return (bLsf ? 72000 * kLsfKbps[bitrate & 15] : 144000 * kKbps[bitrate & 15]) / rate;
+}
+
+// An MPEG-1, 2 or 2.5 layer III frame header without a CRC (what FFmpeg's LAME encoder writes).
+bool ParseMp3Header(const uint8_t* p, TMp3Header& h) {
   static const int kRates[4] = {44100, 48000, 32000, 0};
   if (p[0] != 0xFF || (p[1] != 0xFB && p[1] != 0xF3 && p[1] != 0xE3)) return false;
   const int br = p[2] >> 4, sr = (p[2] >> 2) & 3;
@@ -217,7 +222,7 @@ bool ParseMp3Header(const uint8_t* p, TMp3Header& h) {
   h.Rate = kRates[sr] / (p[1] == 0xFB ? 1 : p[1] == 0xF3 ? 2 : 4);
   h.Bitrate = br;
   h.bMono = (p[3] >> 6) == 3;
-  h.Size = (h.bLsf ? 72000 * kLsfKbps[br] : 144000 * kKbps[br]) / h.Rate + ((p[2] >> 1) & 1);
+  h.Size = Mp3FrameBytes(h.bLsf, br, h.Rate) + ((p[2] >> 1) & 1);
   h.HeadLen = 4 + (h.bLsf ? (h.bMono ? 9 : 17) : (h.bMono ? 17 : 32));
   return true;
 }
@@ -466,9 +471,11 @@ class TMp3Writer {
 // The segment's frames [from, to) laid after layout's; false when one does not fit. Stops with
 // true as soon as a frame's data begins no later (relative to its frame) than the segment's own
 // layout had it: every frame after it fits then, as it did in the segment.
-bool FramesFit(TMp3Layout layout, const std::vector<TMp3Frame>& frames, size_t from, size_t to, bool bUntilCaughtUp) {
+// extraFirst: bytes more in the first frame's body (a higher bitrate than its encoder gave it).
+bool FramesFit(TMp3Layout layout, const std::vector<TMp3Frame>& frames, size_t from, size_t to, bool bUntilCaughtUp,
+               int extraFirst = 0) {
   for (size_t m = from; m < to; ++m) {
-    const int mdb = layout.Place(frames[m].BodyLen, frames[m].DataLen);
+    const int mdb = layout.Place(frames[m].BodyLen + (m == from ? extraFirst : 0), frames[m].DataLen);
     if (mdb < 0) return false;
     if (bUntilCaughtUp && mdb >= frames[m].MdBegin) return true;
   }
@@ -954,6 +961,12 @@ TMp3JoinResult JoinMp3Segments(const QList<TMp3Part>& parts, const QString& outp
 
   // Which frames of each segment are kept: [From, To) of its own.
   std::vector<size_t> from(scans.size(), 0), to(scans.size(), 0);
+  // A later segment's encoder may hold a few bytes more in its reservoir than the one before
+  // left (an ABR or VBR encoder's reservoir need not come back to one process's after its
+  // start). In a stream of varying bitrates the first frame kept of it may then be raised by
+  // this many bitrate steps: its body gives the missing room, its main data stays as it is.
+  std::vector<int> raise(scans.size(), 0);
+  const bool bVaryingRates = std::memcmp(scans.front().Xing.constData() + scans.front().TagAt, "Xing", 4) == 0;
   const int maxBack = scans.front().bLsf ? kMp3LsfMaxBack : kMp3MaxBack;
   TMp3Layout layout;
   layout.MaxBack = maxBack;
@@ -965,8 +978,11 @@ TMp3JoinResult JoinMp3Segments(const QList<TMp3Part>& parts, const QString& outp
     // The layout up to the seam range's start.
     const int64_t lo = std::clamp<int64_t>(next.SeamFrom - firstA, static_cast<int64_t>(from[k]) + 1,
                                            static_cast<int64_t>(a.size()));
+    const int extraFirst = raise[k] > 0 ? Mp3FrameBytes(scans[k].bLsf, a[from[k]].Bitrate + raise[k], scans[k].Rate) -
+                                              Mp3FrameBytes(scans[k].bLsf, a[from[k]].Bitrate, scans[k].Rate)
+                                        : 0;
     for (size_t m = from[k]; m < static_cast<size_t>(lo); ++m)
-      if (layout.Place(a[m].BodyLen, a[m].DataLen) < 0) {
+      if (layout.Place(a[m].BodyLen + (m == from[k] ? extraFirst : 0), a[m].DataLen) < 0) {
         Fail(errorText, QStringLiteral("a frame's main data does not fit"));
         return mjNoSeam;
       }
@@ -977,21 +993,30 @@ TMp3JoinResult JoinMp3Segments(const QList<TMp3Part>& parts, const QString& outp
       if (mid + d <= next.SeamTo) seams.push_back(mid + d);
       if (d > 0 && mid - d >= next.SeamFrom) seams.push_back(mid - d);
     }
-    bool bFound = false;
-    for (const int64_t j : seams) {
+    // Segment k's frames up to j, then segment k+1's from j with its first frame raised by r
+    // bitrate steps: whether they fit, and if so they are taken.
+    const TMp3Scan& sb = scans[k + 1];
+    const auto takeAt = [&](int64_t j, int r) {
       const int64_t endA = j - firstA, startB = j - next.FirstFrame;
       if (endA < lo || endA > static_cast<int64_t>(a.size()) || startB < 0 || startB >= static_cast<int64_t>(b.size()))
-        continue;
+        return false;
+      const TMp3Frame& f = b[static_cast<size_t>(startB)];
+      if (f.Bitrate + r > 14) return false;
+      const int extra = Mp3FrameBytes(sb.bLsf, f.Bitrate + r, sb.Rate) - Mp3FrameBytes(sb.bLsf, f.Bitrate, sb.Rate);
       TMp3Layout l = layout;
-      if (!FramesFit(l, a, static_cast<size_t>(lo), static_cast<size_t>(endA), false)) continue;
+      if (!FramesFit(l, a, static_cast<size_t>(lo), static_cast<size_t>(endA), false)) return false;
       for (size_t m = static_cast<size_t>(lo); m < static_cast<size_t>(endA); ++m) l.Place(a[m].BodyLen, a[m].DataLen);
-      if (!FramesFit(l, b, static_cast<size_t>(startB), b.size(), true)) continue;
+      if (!FramesFit(l, b, static_cast<size_t>(startB), b.size(), true, extra)) return false;
       layout = l;
       to[k] = static_cast<size_t>(endA);
       from[k + 1] = static_cast<size_t>(startB);
-      bFound = true;
-      break;
-    }
+      raise[k + 1] = r;
+      return true;
+    };
+    // The smallest raise (none at a constant bitrate), at the seam nearest the cut.
+    bool bFound = false;
+    for (int r = 0; !bFound && r <= (bVaryingRates ? 13 : 0); ++r)
+      for (size_t n = 0; !bFound && n < seams.size(); ++n) bFound = takeAt(seams[n], r);
     if (!bFound) {
       Fail(errorText, QStringLiteral("no frame near the cut takes the next segment's main data"));
       return mjNoSeam;
@@ -1038,7 +1063,17 @@ TMp3JoinResult JoinMp3Segments(const QList<TMp3Part>& parts, const QString& outp
         break;
       }
       bodies.append(reinterpret_cast<const char*>(p) + fr.HeadLen, fr.BodyLen);
-      if (m >= from[k]) {
+      if (m == from[k] && raise[k] > 0) {
+        // The seam frame at its raised bitrate: the same header and side information but for
+        // the bitrate index, a larger body.
+        std::array<uint8_t, 36> head{};
+        std::memcpy(head.data(), p, fr.HeadLen);
+        head[2] = static_cast<uint8_t>((head[2] & 0x0F) | ((fr.Bitrate + raise[k]) << 4));
+        const int extra = Mp3FrameBytes(scans[k].bLsf, fr.Bitrate + raise[k], scans[k].Rate) -
+                          Mp3FrameBytes(scans[k].bLsf, fr.Bitrate, scans[k].Rate);
+        ok = writer.Add(head.data(), fr.HeadLen, fr.BodyLen + extra, bodies.constData() + (dataAt - bodiesAt), fr.DataLen);
+        if (!ok) why = out.error() != QFileDevice::NoError ? out.errorString() : QStringLiteral("a frame's main data does not fit");
+      } else if (m >= from[k]) {
         ok = writer.Add(p, fr.HeadLen, fr.BodyLen, bodies.constData() + (dataAt - bodiesAt), fr.DataLen);
         if (!ok) why = out.error() != QFileDevice::NoError ? out.errorString() : QStringLiteral("a frame's main data does not fit");
       }
