@@ -26,7 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
   sonarvo::TIniFile ini;
   ini.SetText(sonarvo::DecodeTextFileBytes(bytes));
-  for (const bool bStrip : {false, true}) {
+  // Stripping is chosen by the input's length, not run both ways: each input costs half, and a
+  // byte more or less reaches the other way.
+  {
+    const bool bStrip = size % 2 == 1;
     QList<sonarvo::TListFileRec> arr;
     sonarvo::ListFileEntries(ini, arr, bStrip);
     for (const sonarvo::TListFileRec& rec : arr)

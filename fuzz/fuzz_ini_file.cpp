@@ -13,10 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   sonarvo::TIniFile ini;
   ini.SetText(sonarvo::DecodeTextFileBytes(bytes));
   for (const QString& section : ini.ReadSections()) {
-    for (const QString& key : ini.ReadSectionKeys(section)) {
-      ini.ReadInteger(section, key, 0);
-      ini.ReadBool(section, key, false);
-    }
+    // ReadBool is ReadInteger compared with 0: reading each key once covers both.
+    for (const QString& key : ini.ReadSectionKeys(section)) ini.ReadInteger(section, key, 0);
   }
   ini.WriteString(QStringLiteral("Main"), QStringLiteral("Key"), QStringLiteral("value"));
   ini.WriteInteger(QStringLiteral("Other"), QStringLiteral("n"), 42);

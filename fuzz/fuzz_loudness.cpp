@@ -36,17 +36,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Low rates make a 400 ms gating block out of a few samples, so short inputs reach the gates.
   // A meter at a real rate allocates megabytes of history that the sanitizer's allocator maps
   // and faults in afresh each time (two thirds of an execution's time): those rates come up
-  // less often, and the silent meter beside the signal's only for some inputs.
-  static const int kRates[] = {16, 50, 100, 400, 8000, 44100, 48000, 0, 16, 50, 100, 400, 1000, 2000, 8000, 0};
+  // in 3 of 32 inputs, and the silent meter beside the signal's in 1 of 4.
+  static const int kRates[] = {16, 50, 100, 400, 8000, 44100, 48000, 0,  16, 50, 100, 400, 1000, 2000, 16, 0,
+                               16, 50, 100, 400, 1000, 2000, 16,    50, 16, 50, 100, 400, 1000, 2000, 16, 0};
   static const QString kLayouts[] = {QString(), QStringLiteral("stereo"), QStringLiteral("5.1(side)"),
                                      QStringLiteral("mono"), QStringLiteral("7.1"), QStringLiteral(" Quad "),
                                      QStringLiteral("no such layout"), QStringLiteral("downmix")};
   if (size < 4) return 0;
-  const int channels = data[0] % 9;  // 0: refused
-  const int rate = kRates[data[1] % 16];
+  const int rate = kRates[data[1] % 32];
+  // At real rates, one or two channels: the history grows with each, and channel layouts take
+  // the same paths at the low rates.
+  const int channels = rate >= 8000 && data[0] % 9 > 2 ? 1 + data[0] % 2 : data[0] % 9;  // 0: refused
   const QString& layout = kLayouts[data[2] % 8];
   const unsigned what = data[3] % 16;
-  const bool withSilent = (data[3] & 16) != 0;
+  const bool withSilent = (data[3] & 48) == 48;
   const int repeats = 1 + (data[2] >> 3);  // the samples again, up to 32 times: longer signals
   data += 4;
   size -= 4;

@@ -99,11 +99,12 @@ void TIniFile::Reindex() {
       const qsizetype close = t.indexOf(QLatin1Char(']'));
       if (close > 0) {
         const QString name = t.mid(1, close - 1).trimmed().toString().toLower();
-        if (FSections.contains(name)) {
+        auto it = FSections.find(name);
+        if (it != FSections.end()) {
           current = &repeated[name];
         } else {
           FSectionOrder.append(name);
-          current = &FSections[name];
+          current = &FSections.insert(name, TSectionIndex{}).value();
         }
         *current = TSectionIndex{};
         current->HeaderLine = current->LastLine = current->LastKeyLine = i;
@@ -113,8 +114,10 @@ void TIniFile::Reindex() {
     if (!current) continue;
     QString key;
     if (ParseKeyLine(FLines[i], &key, nullptr)) {
-      const QString lower = std::move(key).toLower();
-      if (!current->Keys.contains(lower)) current->Keys.insert(lower, i);  // the first occurrence counts
+      // The first occurrence counts. A key line always follows its header, so 0 means "new"
+      // and one hash lookup a line does.
+      int& first = current->Keys[std::move(key).toLower()];
+      if (first == 0) first = i;
       current->LastKeyLine = i;
     }
     if (!t.isEmpty()) current->LastLine = i;
@@ -196,9 +199,11 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
   const TSectionIndex* s = FindSection(section);
   if (!s) {
     if (!FLines.isEmpty() && !FLines.last().trimmed().isEmpty()) FLines.append(QString());
-    FLines.append(QLatin1Char('[') + section + QLatin1Char(']'));
-    FLines.append(key + QLatin1Char('=') + value);
-    Reindex();
+    const QString header = QLatin1Char('[') + section + QLatin1Char(']');
+    const QString newLine = key + QLatin1Char('=') + value;
+    FLines.append(header);
+    FLines.append(newLine);
+    AppendSectionToIndex(section, key, newLine);
     return;
   }
   const int line = s->Keys.value(key.toLower(), -1);
@@ -218,6 +223,26 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
     return;
   }
   ShiftIndexForInsertedKey(section, key, at);
+}
+
+// Indexes a section just appended as its two last lines, header and one key, without reading
+// the whole text again (a save that adds sections adds them one key at a time). Names that do
+// not read back as written ("a]b", a key holding "=", spaces around) are indexed from scratch.
+void TIniFile::AppendSectionToIndex(const QString& section, const QString& key, const QString& keyLine) {
+  const QString lower = section.toLower();
+  QString parsedKey;
+  if (section.contains(QLatin1Char(']')) || section.trimmed() != section || lower.isEmpty() ||
+      FSections.contains(lower) || !ParseKeyLine(keyLine, &parsedKey, nullptr) ||
+      parsedKey != key || keyLine.trimmed().startsWith(QLatin1Char('['))) {
+    Reindex();
+    return;
+  }
+  const int at = static_cast<int>(FLines.size()) - 2;
+  TSectionIndex& si = FSections.insert(lower, TSectionIndex{}).value();
+  si.HeaderLine = at;
+  si.LastLine = si.LastKeyLine = at + 1;
+  si.Keys.insert(key.toLower(), at + 1);
+  FSectionOrder.append(lower);
 }
 
 // Keeps the index valid after one key line was inserted at line `at` of section, in time

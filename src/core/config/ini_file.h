@@ -64,6 +64,7 @@ class TIniFile {
     QHash<QString, int> Keys;  // lower-case key -> line of its first occurrence
   };
   void Reindex();
+  void AppendSectionToIndex(const QString& section, const QString& key, const QString& keyLine);
   void ShiftIndexForInsertedKey(const QString& section, const QString& key, int at);
   const TSectionIndex* FindSection(const QString& section) const;
   int FindKeyLine(const QString& section, const QString& key) const;

@@ -8,13 +8,14 @@ using namespace sonarvo;
 
 namespace {
 
-// Appending keys keeps the index exactly as a fresh parse of the text would build it: every
-// later write lands where it would land in a freshly read file.
+// Appending keys and sections keeps the index exactly as a fresh parse of the text would build
+// it: every later write lands where it would land in a freshly read file, also for section names
+// that do not read back as written.
 TEST(IniFileIndex, AppendedKeysMatchAFreshParse) {
   const QString start = QStringLiteral(
       "; head\n[A]\nx=1\n; trailing comment of A\n\n[B]\ny=2\n[a]\nrepeated=3\n[C]\n\n[D]\nz=4\n; end\n");
   QRandomGenerator rng(12345);
-  const QStringList sections{"A", "B", "C", "D", "E", "b"};
+  const QStringList sections{"A", "B", "C", "D", "E", "b", "e", " F ", "G]h", "", "x=y", "[I"};
   const QStringList keys{"x", "y", "z", "new1", "New1", "k2", "[odd]", "a=b", " pad ", "#c"};
   for (int round = 0; round < 200; ++round) {
     TIniFile incremental;
