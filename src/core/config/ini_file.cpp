@@ -194,6 +194,18 @@ QList<QPair<QString, QString>> TIniFile::ReadSectionPairs(const QString& section
   return out;
 }
 
+QHash<QString, QString> TIniFile::ReadSectionValues(const QString& section) const {
+  QHash<QString, QString> out;
+  const TSectionIndex* s = FindSection(section);
+  if (!s) return out;
+  out.reserve(s->Keys.size());
+  for (auto it = s->Keys.constBegin(); it != s->Keys.constEnd(); ++it) {
+    QString value;
+    if (ParseKeyLine(FLines[it.value()], nullptr, &value)) out.insert(it.key(), value);
+  }
+  return out;
+}
+
 void TIniFile::WriteString(const QString& section, const QString& key, const QString& value) {
   FModified = true;
   const TSectionIndex* s = FindSection(section);

@@ -41,6 +41,10 @@ class TIniFile {
   // twice gives two pairs, each with its own value. Empty for a missing section.
   QList<QPair<QString, QString>> ReadSectionPairs(const QString& section) const;
 
+  // The section's keys, lower-case, each with the value ReadString gives for it: one call where
+  // a reader looks up many keys of one section.
+  QHash<QString, QString> ReadSectionValues(const QString& section) const;
+
   void WriteString(const QString& section, const QString& key, const QString& value);
   void WriteInteger(const QString& section, const QString& key, int value);
   void WriteBool(const QString& section, const QString& key, bool value);  // "1" / "0"

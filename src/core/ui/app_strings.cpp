@@ -1,6 +1,7 @@
 #include "ui/app_strings.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <cstring>
 #include <vector>
 
@@ -27,19 +28,26 @@ void TAppStrings::LoadFromFile(const QString& fileName) {
 }
 
 void TAppStrings::LoadFromIni(const TIniFile& ini) {
-  // The keys come section by section: a section the file lacks is looked up once, not once for
-  // each of its keys (a file that translates a few windows skips most of a thousand lookups).
+  // The keys come section by section: each section of the file is read once, and each key is
+  // found by its lower-case name, made once for all files (a thousand keys looked up one by
+  // one cost two case conversions each).
+  static const std::vector<QString> lowerKeys = [] {
+    std::vector<QString> v;
+    for (const TAppStringKey& k : AppStringKeys()) v.push_back(QString::fromLatin1(k.Key).toLower());
+    return v;
+  }();
+  const std::span<const TAppStringKey> keys = AppStringKeys();
   const char* section = nullptr;
-  bool bSection = false;
-  for (const TAppStringKey& k : AppStringKeys()) {
+  QHash<QString, QString> values;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    const TAppStringKey& k = keys[i];
     if (!k.bTranslatable) continue;
     if (!section || std::strcmp(section, k.Section) != 0) {
       section = k.Section;
-      bSection = ini.SectionExists(QLatin1String(section));
+      values = ini.ReadSectionValues(QLatin1String(section));
     }
-    if (!bSection) continue;
-    QString& field = k.Of(*this);
-    field = ini.ReadString(QLatin1String(k.Section), QLatin1String(k.Key), field);
+    const auto it = values.constFind(lowerKeys[i]);
+    if (it != values.constEnd()) k.Of(*this) = it.value();
   }
 }
 

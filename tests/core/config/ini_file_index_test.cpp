@@ -36,8 +36,13 @@ TEST(IniFileIndex, AppendedKeysMatchAFreshParse) {
     fresh.SetText(reparsedText);
     for (const QString& sec : sections) {
       EXPECT_EQ(incremental.ReadSectionKeys(sec), fresh.ReadSectionKeys(sec));
-      for (const QString& key : keys)
+      // A whole section's values read at once are the values read key by key.
+      const QHash<QString, QString> values = incremental.ReadSectionValues(sec);
+      EXPECT_EQ(values.size(), fresh.ReadSectionKeys(sec).size());
+      for (const QString& key : keys) {
         EXPECT_EQ(incremental.ReadString(sec, key, "-"), fresh.ReadString(sec, key, "-"));
+        EXPECT_EQ(values.value(key.toLower(), "-"), fresh.ReadString(sec, key, "-"));
+      }
     }
   }
 }
