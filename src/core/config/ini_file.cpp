@@ -99,8 +99,7 @@ void TIniFile::Reindex() {
       const qsizetype close = t.indexOf(QLatin1Char(']'));
       if (close > 0) {
         const QString name = t.mid(1, close - 1).trimmed().toString().toLower();
-        auto it = FSections.find(name);
-        if (it != FSections.end()) {
+        if (FSections.contains(name)) {
           current = &repeated[name];
         } else {
           FSectionOrder.append(name);
@@ -243,8 +242,9 @@ void TIniFile::WriteString(const QString& section, const QString& key, const QSt
 void TIniFile::AppendSectionToIndex(const QString& section, const QString& key, const QString& keyLine) {
   const QString lower = section.toLower();
   QString parsedKey;
+  // The caller found no section of this name, so none is indexed under `lower`.
   if (section.contains(QLatin1Char(']')) || section.trimmed() != section || lower.isEmpty() ||
-      FSections.contains(lower) || !ParseKeyLine(keyLine, &parsedKey, nullptr) ||
+      !ParseKeyLine(keyLine, &parsedKey, nullptr) ||
       parsedKey != key || keyLine.trimmed().startsWith(QLatin1Char('['))) {
     Reindex();
     return;
