@@ -96,6 +96,30 @@ TEST(LavfAnalysis, AHugeChunkSizeIsNotAllocated) {
   EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 512L * 1024) << "KB";
 }
 
+// A long file's packet index is allocated in one piece, larger than any fixed limit that still
+// stops a damaged header: a 4-hour Opus track in MP4 at 2.5 ms packets (5.76 M entries, 138 MB
+// of index for 17 MB of file) is analysed as FFmpeg itself does, with its bitrate.
+TEST(LavfAnalysis, ALongFilesIndexIsNotRefused) {
+  TAppParams ap;
+  test::LocateRealTools(ap);
+  ASSERT_TRUE(test::RealToolsFound(ap));
+  QTemporaryDir tmp;
+  const QString minute = tmp.path() + "/minute.mp4", file = tmp.path() + "/four-hours.mp4";
+  ASSERT_EQ(RunConsoleProcess(ap.ffmpeg, {"-v", "error", "-f", "lavfi", "-i", "anullsrc=r=48000:cl=mono", "-t", "60",
+                                          "-c:a", "libopus", "-frame_duration", "2.5", "-b:a", "6k", minute},
+                              nullptr),
+            0);
+  ASSERT_EQ(RunConsoleProcess(ap.ffmpeg, {"-v", "error", "-stream_loop", "239", "-i", minute, "-c", "copy", file}, nullptr),
+            0);
+  QStringList byProgram;
+  RunConsoleProcess(ap.ffmpeg, BannerArgs(file), &byProgram);
+  const TVideoFileInfo expected = FactsOf(file, byProgram), actual = FactsOf(file, LavfBannerLines(file));
+  EXPECT_EQ(expected.Seconds, 4 * 3600);
+  EXPECT_TRUE(actual == expected) << "-- ffmpeg -i:\n"
+                                  << Dump(expected).toStdString() << "\n-- in this process:\n"
+                                  << Dump(actual).toStdString();
+}
+
 // An FFmpeg whose libraries are not ours is asked itself; so is a program that is no FFmpeg.
 TEST(LavfAnalysis, OnlyAnFFmpegOnOurLibrariesIsReplaced) {
   EXPECT_EQ(ReportedLibraryVersions({"ffmpeg version 6.0 Copyright (c) 2000-2023 the FFmpeg developers",

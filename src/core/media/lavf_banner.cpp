@@ -16,7 +16,9 @@ extern "C" {
 #include <algorithm>
 #include <cstdarg>
 #include <cstring>
+#include <climits>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include "conversion/tool_output.h"
@@ -53,10 +55,48 @@ void CaptureLog(void* ptr, int level, const char* fmt, va_list vl) {
 
 const QStringList kVersionArgs = {QStringLiteral("-version")};
 
-// No single allocation of libavformat in this process may be larger: a damaged header can ask
-// for any size (a 2 KB WAV whose INFO chunk claims 2 GB had it allocate and clear all of it).
-// Covers and attachments of real files are far smaller.
-constexpr size_t kMaxProbeAllocation = 128 * 1024 * 1024;
+// No single allocation of libavformat in this process may be larger than the largest of these
+// for the files being probed: a damaged header can ask for any size (a 2 KB WAV whose INFO chunk
+// claims 2 GB had it allocate and clear all of it). Covers, attachments and decoded frames of
+// real files stay under the floor. A long file's packet index grows with the file: 24 bytes an
+// entry, and an entry can take as few as 3 bytes of the file (a 4-hour Opus track in MP4 at
+// 2.5 ms packets needs 138 MB for 17 MB), so a file may ask for 32 times its size, up to
+// FFmpeg's own default limit.
+constexpr size_t kProbeAllocationFloor = 128 * 1024 * 1024;
+constexpr size_t kProbeAllocationPerByte = 32;
+constexpr size_t kProbeAllocationCeiling = INT_MAX;
+
+size_t ProbeAllocationLimit(qint64 inputSize) {
+  if (inputSize <= 0) return kProbeAllocationFloor;
+  const auto size = static_cast<uint64_t>(inputSize);
+  if (size >= kProbeAllocationCeiling / kProbeAllocationPerByte) return kProbeAllocationCeiling;
+  return std::max<size_t>(kProbeAllocationFloor, size * kProbeAllocationPerByte);
+}
+
+// The limit is one for the whole process, and files are probed on several threads at once:
+// while they run it is the largest any of them needs, and the floor when none runs.
+class TProbeAllocationLimit {
+ public:
+  explicit TProbeAllocationLimit(size_t limit) : FIt(Add(limit)) {}
+  ~TProbeAllocationLimit() {
+    const std::lock_guard lock(s_Mutex);
+    s_Active.erase(FIt);
+    av_max_alloc(s_Active.empty() ? kProbeAllocationFloor : *s_Active.rbegin());
+  }
+  TProbeAllocationLimit(const TProbeAllocationLimit&) = delete;
+  TProbeAllocationLimit& operator=(const TProbeAllocationLimit&) = delete;
+
+ private:
+  static std::multiset<size_t>::iterator Add(size_t limit) {
+    const std::lock_guard lock(s_Mutex);
+    auto it = s_Active.insert(limit);
+    av_max_alloc(*s_Active.rbegin());
+    return it;
+  }
+  static inline std::mutex s_Mutex;
+  static inline std::multiset<size_t> s_Active;
+  std::multiset<size_t>::iterator FIt;
+};
 
 // A file that takes longer than this to probe (a stalled network mount) is given up.
 constexpr qint64 kProbeLimitMs = 60000;
@@ -120,13 +160,12 @@ int64_t SeekMemory(void* opaque, int64_t offset, int whence) {
   return to;
 }
 
-// The banner of the input named path; pb, when given, is where its bytes come from.
-QStringList BannerLines(const QByteArray& path, AVIOContext* pb) {
+// The banner of the input named path, inputSize bytes long; pb, when given, is where its bytes
+// come from.
+QStringList BannerLines(const QByteArray& path, qint64 inputSize, AVIOContext* pb) {
   static std::once_flag callbackSet;
-  std::call_once(callbackSet, [] {
-    av_log_set_callback(CaptureLog);
-    av_max_alloc(kMaxProbeAllocation);
-  });
+  std::call_once(callbackSet, [] { av_log_set_callback(CaptureLog); });
+  const TProbeAllocationLimit allocationLimit(ProbeAllocationLimit(inputSize));
   TCapture capture;
   t_Capture = &capture;
 
@@ -170,7 +209,8 @@ QStringList BannerLines(const QByteArray& path, AVIOContext* pb) {
 
 QStringList LavfBannerLines(const QString& fileName) {
   // FFmpeg is handed the absolute path and names the input by it.
-  return BannerLines(QFile::encodeName(QDir::cleanPath(QFileInfo(fileName).absoluteFilePath())), nullptr);
+  const QFileInfo fi(fileName);
+  return BannerLines(QFile::encodeName(QDir::cleanPath(fi.absoluteFilePath())), fi.size(), nullptr);
 }
 
 QStringList LavfBannerLines(const QByteArray& data, const QString& name) {
@@ -183,7 +223,7 @@ QStringList LavfBannerLines(const QByteArray& data, const QString& name) {
     av_free(buffer);
     return {};
   }
-  QStringList lines = BannerLines(QFile::encodeName(name), pb);
+  QStringList lines = BannerLines(QFile::encodeName(name), data.size(), pb);
   av_freep(&pb->buffer);  // libavformat may have replaced the buffer it was given
   avio_context_free(&pb);
   return lines;
