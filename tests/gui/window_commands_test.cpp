@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <sys/stat.h>
@@ -89,6 +90,11 @@ TEST_F(WindowCommands, EveryShortcutReachesItsCommand) {
     act->setEnabled(true);
     QSignalSpy spy(act, &QAction::triggered);
     M->Grid()->setFocus();
+    // Play returns when FFplay ends, which it does at once without a sound device and never on
+    // its own with one (SDL's dummy driver, which the preview tests set for the process): the
+    // first round of events inside the preview closes it, as the user would.
+    if (QLatin1String(c.action) == QLatin1String("actPlay"))
+      QTimer::singleShot(0, M, [this] { M->Preview().ClosePreview(); });
     QTest::keySequence(M, QKeySequence(QString::fromLatin1(c.keys)));
     EXPECT_EQ(spy.count(), 1) << c.action;
     if (c.effect) {
@@ -107,6 +113,29 @@ TEST_F(WindowCommands, EveryShortcutReachesItsCommand) {
   for (const TMainActionDef& d : MainActionDefs())
     if (d.Shortcut && QLatin1String(d.Name) != QLatin1String("actEsc")) {
       EXPECT_TRUE(covered.contains(QLatin1String(d.Name))) << d.Name;
+    }
+}
+
+// Play and File information take the first row when none is selected, also when they are
+// clicked with Shift or Ctrl held (QTableView::selectRow would then extend or toggle a
+// selection instead, and the command found no row).
+TEST_F(WindowCommands, PlayAndFileInformationTakeTheFirstRowWhateverModifierIsHeld) {
+  Start();
+  AddFile("a.wma");
+  AddFile("b.wma");
+  for (const char* name : {"actPlay", "actShowHideFileInfo"})
+    for (const Qt::Key modifier : {Qt::Key_Shift, Qt::Key_Control}) {
+      const Qt::KeyboardModifier held = modifier == Qt::Key_Shift ? Qt::ShiftModifier : Qt::ControlModifier;
+      M->Grid()->clearSelection();
+      // The press of the key carries its own modifier: from here on the application sees it held.
+      QTest::keyPress(M->Grid(), modifier, held);
+      ASSERT_EQ(QGuiApplication::keyboardModifiers(), held);
+      QTimer::singleShot(0, M, [this] { M->Preview().ClosePreview(); });
+      Act(name)->trigger();
+      QTest::keyRelease(M->Grid(), modifier, Qt::NoModifier);
+      EXPECT_EQ(M->Grid()->SelectedRows(), QList<int>{0}) << name << " " << modifier;
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != M && w->isVisible()) w->hide();
     }
 }
 

@@ -114,6 +114,12 @@ QList<int> TFileListView::SelectedRows() const {
   return rows;
 }
 
+void TFileListView::SelectOnlyRow(int row) {
+  const QModelIndex index = model()->index(row, 0);
+  if (!index.isValid()) return;
+  selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+}
+
 int TFileListView::SelectedRow() const {
   const QModelIndex current = currentIndex();
   if (current.isValid() && selectionModel()->isRowSelected(current.row(), QModelIndex())) return current.row();

@@ -39,6 +39,9 @@ class TFileListView : public QTableView {
   // The row the selection commands act on: the current row when it is selected, else the
   // first selected row; -1 without a selection.
   int SelectedRow() const;
+  // Makes row the current and only selected row. QTableView::selectRow extends or toggles the
+  // selection while Shift or Ctrl is held, so a command clicked with Shift held selected nothing.
+  void SelectOnlyRow(int row);
 
   // The layout of every column (collection order) as the settings file keeps it, and back.
   QList<TColumnInfo> ColumnInfos() const;

@@ -52,7 +52,7 @@ void TFormMain::actShowHideFileInfoExecute() {
   if (!FForms) return;
   TFormFileInfo* info = FForms->FormFileInfo;
   info->setVisible(!info->isVisible());
-  if (FFileList.RowCount() > 0 && ng->SelectedRow() < 0) ng->selectRow(0);
+  if (FFileList.RowCount() > 0 && ng->SelectedRow() < 0) ng->SelectOnlyRow(0);
   const int row = ng->SelectedRow();
   if (!info->isVisible() || !FFileList.IsValidRowIndex(row)) return;
   info->raise();

@@ -186,7 +186,7 @@ void TFormMain::actPlayExecute() {
   // The run's job settings live in the same records a preview fills.
   if (IsConverting()) return;
   FPreview.ClosePreview();
-  if (FFileList.RowCount() > 0 && ng->SelectedRow() < 0) ng->selectRow(0);
+  if (FFileList.RowCount() > 0 && ng->SelectedRow() < 0) ng->SelectOnlyRow(0);
   const int row = ng->SelectedRow();
   FPreview.Play([this, row, ec = EncoderControls()](TPreviewCommand& cmd) {
     TPreviewInputs in;
