@@ -14,9 +14,9 @@ extern "C" {
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <climits>
 #include <cstdarg>
 #include <cstring>
-#include <climits>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -73,8 +73,8 @@ size_t ProbeAllocationLimit(qint64 inputSize) {
   return std::max<size_t>(kProbeAllocationFloor, size * kProbeAllocationPerByte);
 }
 
-// The limit is one for the whole process, and files are probed on several threads at once:
-// while they run it is the largest any of them needs, and the floor when none runs.
+// The limit is one for the whole process, while a probe may run on any thread (the log capture
+// is per thread): while probes run it is the largest any of them needs, the floor when none runs.
 class TProbeAllocationLimit {
  public:
   explicit TProbeAllocationLimit(size_t limit) : FIt(Add(limit)) {}
